@@ -1,0 +1,56 @@
+#include "support/Ratio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace bench {
+namespace {
+
+struct BestRun : benchmark::BenchmarkReporter
+{
+    bool ReportContext(const Context&) override { return true; }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                seconds = std::min(seconds, run.real_accumulated_time / double(run.iterations));
+    }
+
+    double seconds = std::numeric_limits<double>::infinity();
+};
+
+void report(const std::string& name, double ratio, double target, bool met)
+{
+    std::printf("%s %.2f %g %s\n", name.c_str(), ratio, target, met ? "met" : "missed");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+double secondsPerCall(const std::string& name, const std::function<void()>& work, int runs)
+{
+    const auto loop = [&work](benchmark::State& state) {
+        while (state.KeepRunning())
+            work();
+    };
+    benchmark::RegisterBenchmark(name.c_str(), loop)->UseRealTime()->MinTime(0.2)->Repetitions(runs);
+    BestRun best;
+    benchmark::RunSpecifiedBenchmarks(&best, "all");
+    benchmark::ClearRegisteredBenchmarks();
+    std::fprintf(stderr, "  %s: %.4g ms\n", name.c_str(), best.seconds * 1e3);
+    return best.seconds;
+}
+
+void reportAtMost(const std::string& name, double ratio, double target)
+{
+    report(name, ratio, target, ratio <= target);
+}
+
+void reportAtLeast(const std::string& name, double ratio, double target)
+{
+    report(name, ratio, target, ratio >= target);
+}
+
+} // namespace bench

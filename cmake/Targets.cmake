@@ -1,0 +1,37 @@
+# The few shapes of target that the project has.
+
+# Gives a target the project's warnings, as errors.
+function(veltrix_warnings target)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wsuggest-override -Werror)
+endfunction()
+
+# One of the shared libraries in libs/. Its headers are included as "<name>/...".
+function(veltrix_add_layer name)
+    add_library(veltrix_${name} SHARED ${ARGN})
+    add_library(Veltrix::${name} ALIAS veltrix_${name})
+    target_include_directories(veltrix_${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/libs>)
+    veltrix_warnings(veltrix_${name})
+endfunction()
+
+# veltrix_add_program(<name> SOURCES <files> LIBRARIES <targets>)
+function(veltrix_add_program name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    veltrix_warnings(${name})
+endfunction()
+
+# A GoogleTest program; takes what veltrix_add_program takes. CTest runs each test in its own process.
+function(veltrix_add_tests name)
+    veltrix_add_program(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE test_support GTest::gmock_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+        PROPERTIES TIMEOUT 600)
+endfunction()
+
+# A benchmark program, named bench_<subject> so that scripts/bench finds it.
+function(veltrix_add_benchmark subject)
+    veltrix_add_program(bench_${subject} ${ARGN})
+    target_link_libraries(bench_${subject} PRIVATE bench_support test_support)
+endfunction()
