@@ -1,0 +1,61 @@
+#pragma once
+
+#include <osg/Referenced>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace osgEarth {
+
+/// Goes along with one load: tells it when to give up, and collects its statistics. Any thread.
+class ProgressCallback : public osg::Referenced
+{
+public:
+    /// Named figures; a name that ends in "_time" is in seconds.
+    class Stats
+    {
+    public:
+        void add(const std::string& name, double amount);
+        void set(const std::string& name, double value);
+        /// 0 when there is no such figure.
+        double get(const std::string& name) const;
+        std::map<std::string, double> all() const;
+        void clear();
+
+    private:
+        mutable std::mutex _mutex;
+        std::map<std::string, double> _figures;
+    };
+
+    /// Polled by the load.
+    virtual bool isCanceled() { return _canceled; }
+    void cancel() { _canceled = true; }
+
+    /// Set by a source that failed for a reason that may pass, such as a server that is down. What the load
+    /// made then lacks data that exists, and is worth making again later.
+    bool needsRetry() const { return _needsRetry; }
+    void setNeedsRetry() { _needsRetry = true; }
+
+    /// Clears both flags.
+    void reset();
+
+    Stats& stats() { return _stats; }
+
+protected:
+    ~ProgressCallback() override = default;
+
+private:
+    std::atomic<bool> _canceled{false};
+    std::atomic<bool> _needsRetry{false};
+    Stats _stats;
+};
+
+/// A load without a callback is never cancelled.
+inline bool isCanceled(ProgressCallback* progress)
+{
+    return progress && progress->isCanceled();
+}
+
+} // namespace osgEarth

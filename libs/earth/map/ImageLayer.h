@@ -1,0 +1,67 @@
+#pragma once
+
+#include "earth/geo/GeoImage.h"
+#include "earth/map/TerrainLayer.h"
+#include "earth/shading/ColorFilter.h"
+
+#include <osg/Texture>
+
+#include <cfloat>
+
+namespace osgEarth {
+
+class ImageLayerOptions : public TerrainLayerOptions
+{
+public:
+    ImageLayerOptions(const ConfigOptions& options = {});
+
+    OSGEARTH_OPTION(float, opacity, 1.0f);
+    /// Metres from the camera.
+    OSGEARTH_OPTION(float, minVisibleRange, 0.0f);
+    OSGEARTH_OPTION(float, maxVisibleRange, FLT_MAX);
+    OSGEARTH_OPTION(bool, shared, false);
+    OSGEARTH_OPTION(bool, coverage, false);
+    OSGEARTH_OPTION(osg::Texture::FilterMode, minFilter, osg::Texture::LINEAR_MIPMAP_LINEAR);
+    OSGEARTH_OPTION(osg::Texture::FilterMode, magFilter, osg::Texture::LINEAR);
+    OSGEARTH_OPTION(osg::Texture::InternalFormatMode, textureCompression,
+                    osg::Texture::USE_IMAGE_DATA_FORMAT);
+
+    Config getConfig() const override;
+};
+
+/// Imagery draped over the terrain.
+class ImageLayer : public TerrainLayer
+{
+public:
+    explicit ImageLayer(const ImageLayerOptions& options, TileSource* source = nullptr);
+
+    const ImageLayerOptions& getImageLayerOptions() const;
+    Config getConfig() const override;
+
+    /// The image of exactly the key's extent. Not valid where the layer has no real data.
+    GeoImage createImage(const TileKey& key, ProgressCallback* progress = nullptr);
+    /// A mosaic of the source's own tiles that covers the key, not warped.
+    GeoImage createImageInNativeProfile(const TileKey& key, ProgressCallback* progress = nullptr);
+
+    float getOpacity() const;
+    void setOpacity(float opacity);
+    float getMinVisibleRange() const;
+    float getMaxVisibleRange() const;
+    bool isCoverage() const;
+    void applyTextureCompressionMode(osg::Texture* texture) const;
+
+    /// Add filters before the layer is added to a map.
+    void addColorFilter(ColorFilter* filter);
+    const ColorFilterChain& getColorFilters() const;
+
+    /// A shared layer's texture is bound while all layers are drawn, so that any shader can read it.
+    /// The terrain engine chooses the unit and the names.
+    bool isShared() const;
+    OSGEARTH_OPTION(int, shareImageUnit, -1);
+    OSGEARTH_OPTION(std::string, shareTexUniformName, );
+    OSGEARTH_OPTION(std::string, shareTexMatUniformName, );
+};
+
+using ImageLayerVector = std::vector<osg::ref_ptr<ImageLayer>>;
+
+} // namespace osgEarth

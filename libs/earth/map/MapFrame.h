@@ -1,0 +1,39 @@
+#pragma once
+
+#include "earth/map/Map.h"
+
+namespace osgEarth {
+
+/// A map's layers as they were at the last sync(). It only observes the map, is cheap to copy, and is not
+/// locked: threads may read one together, but each that syncs needs its own.
+class MapFrame
+{
+public:
+    explicit MapFrame(const Map* map = nullptr);
+
+    /// Cheap enough to ask for every tile of every frame. False once the map is gone.
+    bool needsSync() const;
+    /// True when that changed the frame.
+    bool sync();
+    Revision getRevision() const;
+
+    const Profile* getProfile() const;
+    const MapInfo& getMapInfo() const;
+    const MapOptions& getMapOptions() const;
+
+    /// The references last until the next sync().
+    const ImageLayerVector& imageLayers() const;
+    const ElevationLayerVector& elevationLayers() const;
+    const ModelLayerVector& modelLayers() const;
+    const MaskLayerVector& terrainMaskLayers() const;
+
+    /// The deepest "min_level" of the image and elevation layers.
+    unsigned getHighestMinLevel() const;
+    /// Whether no layer needs the network for the key.
+    bool isCached(const TileKey& key) const;
+
+    /// False, with the field untouched, when no elevation layer has real data for the key.
+    bool populateHeightField(osg::HeightField& field, const TileKey& key, ProgressCallback* progress) const;
+};
+
+} // namespace osgEarth

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "earth/core/ConfigOptions.h"
+#include "earth/core/ProgressCallback.h"
+#include "earth/geo/TileKey.h"
+
+#include <osg/Image>
+#include <osg/Shape>
+
+namespace osgEarth {
+
+/// Where the tiles of an image or elevation layer come from. Its layer opens it once; after that, several
+/// pager threads use it at a time. Keys are in the source's own profile.
+class TileSource : public osg::Referenced
+{
+public:
+    /// Gets ready to serve a map of that profile. Returns why it cannot, or an empty text.
+    virtual std::string open(const Profile* mapProfile) = 0;
+
+    virtual const Profile* getProfile() const = 0;
+
+    /// Null when there is no data.
+    virtual osg::ref_ptr<osg::Image> createImage(const TileKey& key, ProgressCallback* progress) = 0;
+    /// Null when there is no data; a sample without any is NO_DATA_VALUE. The size is the one that the caller
+    /// would like; a source of fixed tiles ignores it.
+    virtual osg::ref_ptr<osg::HeightField> createHeightField(const TileKey& key, unsigned size,
+                                                             ProgressCallback* progress) = 0;
+
+    virtual bool hasDataInExtent(const GeoExtent& /*extent*/) const { return true; }
+    /// Whether its images change while they are shown.
+    virtual bool isDynamic() const { return false; }
+    virtual bool needsNetwork() const { return false; }
+
+protected:
+    ~TileSource() override = default;
+};
+
+} // namespace osgEarth

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <osg/Referenced>
+
+namespace osgEarth {
+
+/// Hands out the texture image units of one terrain, lowest first. Any thread.
+class TextureCompositor : public osg::Referenced
+{
+public:
+    /// False, with `unit` untouched, when none is left.
+    bool reserveTextureImageUnit(int& unit, const char* requester);
+    void releaseTextureImageUnit(int unit);
+};
+
+} // namespace osgEarth
