@@ -1,0 +1,19 @@
+#include "host/xml/CXmlDocument.h"
+
+#include <pugixml.hpp>
+
+namespace toolkit {
+
+CXmlDocument::CXmlDocument() : _document(std::make_unique<pugi::xml_document>()) {}
+
+CXmlDocument::~CXmlDocument() = default;
+
+int CXmlDocument::LoadFile(const wchar_t* path, DocumentFormat)
+{
+    _root.reset();
+    if (path && _document->load_file(path))
+        _root = std::make_unique<CXmlElement>(_document->document_element().internal_object());
+    return _root != nullptr;
+}
+
+} // namespace toolkit
