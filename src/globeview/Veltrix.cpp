@@ -1,0 +1,7 @@
+#include "globeview/Veltrix.h"
+
+namespace veltrix {
+
+void Init() {}
+
+} // namespace veltrix
