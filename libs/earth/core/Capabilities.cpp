@@ -1,0 +1,45 @@
+#include "earth/core/Capabilities.h"
+
+#include <osg/GLExtensions>
+#include <osg/GraphicsContext>
+
+#include <future>
+
+namespace osgEarth {
+namespace {
+
+/// Null when there is no display.
+osg::ref_ptr<osg::GraphicsContext> createSmallContext()
+{
+    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
+    traits->readDISPLAY();
+    if (traits->displayNum < 0)
+        return nullptr;
+    traits->setUndefinedScreenDetailsToDefaultScreen();
+    traits->width = traits->height = 1;
+    traits->pbuffer = true;
+    return osg::GraphicsContext::createGraphicsContext(traits);
+}
+
+} // namespace
+
+Capabilities Capabilities::probe()
+{
+    const auto ask = [] {
+        constexpr float kNeededGLSL = 3.29f; // 3.30, as OSG reads it into a float
+        Capabilities answers;
+        const osg::ref_ptr<osg::GraphicsContext> context = createSmallContext();
+        if (context && context->realize() && context->makeCurrent()) {
+            const auto* extensions = context->getState()->get<osg::GLExtensions>();
+            answers._supportsGLSL =
+                extensions->isGlslSupported && extensions->glslLanguageVersion > kNeededGLSL;
+            glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &answers._maxGPUTextureUnits);
+            context->releaseContext();
+        }
+        return answers;
+    };
+    // On a thread of its own, so that a context that is current on the caller's stays current.
+    return std::async(std::launch::async, ask).get();
+}
+
+} // namespace osgEarth
