@@ -14,6 +14,9 @@ class TileKey;
 class Profile : public osg::Referenced
 {
 public:
+    /// The metres of the sphere that spherical Mercator projects.
+    static constexpr double kMercatorRadius = 6378137.0;
+
     /// The whole earth in WGS 84, as 2 x 1 tiles.
     static const Profile* globalGeodetic();
     /// The square world of web maps, as one tile.
