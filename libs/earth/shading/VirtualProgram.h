@@ -23,6 +23,21 @@ enum FunctionLocation
 } // namespace ShaderComp
 
 /// A part of a shader program. The parts on the path from the root to a drawable are linked into one.
+/// It takes the place of an osg::Program in a state set, so a model's own program, even an empty one, wins
+/// below it. Any thread may change it, also while it is being drawn.
+///
+/// Each source is compiled on its own, as GLSL 3.30 in the compatibility profile, and declares all it uses:
+///
+/// - A value that goes from the vertex to the fragment stage is `out vec4 name;` in every vertex source that
+///   writes or reads it, and `in vec4 name;` (read-only) in every fragment source that reads it.
+/// - A value that the sources of one stage share is a plain global, `vec3 name;`, without an initialiser.
+/// - `vec3 vp_Normal;` is such a plain global in both stages, never `in` or `out`. It is in model space at
+///   LOCATION_VERTEX_MODEL and a unit vector in view space from then on. Functions may write it.
+/// - `in vec3 vp_VertexView;` is the fragment's position in view space.
+///
+/// The first colouring function gets the unlit colour of the surface: that of the vertex or the material,
+/// with the 2-D textures that the state sets bind and enable. A texture that a drawable binds by itself is
+/// left to its own functions.
 class VirtualProgram : public osg::StateAttribute
 {
 public:
