@@ -39,9 +39,11 @@ void Bitmap::blend(int x, int y, const osg::Vec4f& color)
     constexpr int kChannels = 4;
     const float alpha = color.a();
     const osg::Vec4f added = osg::Vec4f(color.r(), color.g(), color.b(), 1) * (alpha * 255);
-    unsigned char* pixel = _image->data() + ((y - int(_area.top)) * _image->s() + x - int(_area.left)) * kChannels;
+    unsigned char* pixel =
+        _image->data() + ((y - int(_area.top)) * _image->s() + x - int(_area.left)) * kChannels;
     for (int channel = 0; channel < kChannels; ++channel)
-        pixel[channel] = static_cast<unsigned char>(std::lrint(added[channel] + float(pixel[channel]) * (1 - alpha)));
+        pixel[channel] =
+            static_cast<unsigned char>(std::lrint(added[channel] + float(pixel[channel]) * (1 - alpha)));
 }
 
 } // namespace osgEarth::Util::Controls

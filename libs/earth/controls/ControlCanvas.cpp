@@ -20,8 +20,8 @@ Rect alignedPlace(const Control& control, osg::Vec2f size, const Rect& area)
         size.x() = area.width();
     const bool atRight = control.getHorizAlign() == Control::ALIGN_RIGHT;
     const bool atBottom = control.getVertAlign() == Control::ALIGN_BOTTOM;
-    return Rect::at({atRight ? area.right - size.x() : area.left, atBottom ? area.bottom - size.y() : area.top},
-                    size);
+    return Rect::at(
+        {atRight ? area.right - size.x() : area.left, atBottom ? area.bottom - size.y() : area.top}, size);
 }
 
 /// Moves a place up or down until it is clear of those taken, unless that would leave the area.

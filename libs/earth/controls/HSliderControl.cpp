@@ -22,7 +22,8 @@ public:
     {
         constexpr int kDigits = 5;
         char text[32];
-        _label->setText({text, std::to_chars(text, std::end(text), value, std::chars_format::general, kDigits).ptr});
+        _label->setText(
+            {text, std::to_chars(text, std::end(text), value, std::chars_format::general, kDigits).ptr});
     }
 
 private:

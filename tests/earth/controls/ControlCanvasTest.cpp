@@ -36,7 +36,8 @@ struct Bystander : osgGA::GUIEventHandler
     using osgGA::GUIEventHandler::handle;
     bool handle(const Event& event, osgGA::GUIActionAdapter&) override
     {
-        if (!event.getHandled() && (event.getEventType() & (Event::PUSH | Event::DRAG | Event::RELEASE | Event::SCROLL)))
+        if (!event.getHandled() &&
+            (event.getEventType() & (Event::PUSH | Event::DRAG | Event::RELEASE | Event::SCROLL)))
             seen.push_back(event.getEventType());
         return false;
     }
@@ -183,11 +184,13 @@ TEST_F(Canvas, NeitherTouchesTheSceneNorIsTouchedByIt)
     const osg::ref_ptr<osg::Node> ball = new osg::ShapeDrawable(new osg::Sphere({0, 0, 500}, 1));
     root->addChild(ball);
     const osg::ref_ptr<osg::Program> red = new osg::Program;
-    red->addShader(new osg::Shader(osg::Shader::FRAGMENT, "void main() { gl_FragColor = vec4(1, 0, 0, 1); }"));
+    red->addShader(
+        new osg::Shader(osg::Shader::FRAGMENT, "void main() { gl_FragColor = vec4(1, 0, 0, 1); }"));
     constexpr auto kForced = osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE;
     osg::StateSet& state = *viewer.getCamera()->getOrCreateStateSet();
     state.setAttribute(red, kForced);
-    state.setAttribute(new osg::PolygonMode(osg::PolygonMode::FRONT_AND_BACK, osg::PolygonMode::LINE), kForced);
+    state.setAttribute(new osg::PolygonMode(osg::PolygonMode::FRONT_AND_BACK, osg::PolygonMode::LINE),
+                       kForced);
     state.setTextureMode(0, GL_TEXTURE_2D, osg::StateAttribute::OVERRIDE);
     EXPECT_EQ(support::countDifferentPixels(*plain, *viewer.picture()), 0);
 
