@@ -15,6 +15,9 @@ namespace {
 /// Has to precede every other use of Xlib in the process, hence at load.
 [[maybe_unused]] const int threadsInitialised = XInitThreads();
 
+/// A pixel is 0xRRGGBB on the true-colour screens that OpenGL needs.
+constexpr unsigned long kRgbBits = 0xFFFFFF;
+
 constexpr long kEvents = ExposureMask | StructureNotifyMask | EnterWindowMask | PointerMotionMask;
 
 /// Another program can destroy or hide a window at any moment, and Xlib's answer to the errors that follow
@@ -150,11 +153,28 @@ void XConnection::place(HWND window, const CRect& rect, int border)
 void XConnection::fill(HWND window, const CRect& rect, std::uint32_t rgb)
 {
     XGCValues values{};
-    values.foreground = rgb; // OpenGL needs a true-colour screen anyway
+    values.foreground = rgb;
     GC context = XCreateGC(_display, XDefaultRootWindow(_display), GCForeground, &values);
     XFillRectangle(_display, window, context, rect.left, rect.top, rect.Width(), rect.Height());
     XFreeGC(_display, context);
     XSync(_display, False);
+}
+
+std::optional<WindowPicture> XConnection::capture(HWND window) const
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(_display, window, &attributes))
+        return std::nullopt;
+    XImage* image = XGetImage(_display, window, 0, 0, attributes.width, attributes.height, kRgbBits, ZPixmap);
+    if (!image)
+        return std::nullopt;
+
+    WindowPicture picture{image->width, image->height, {}};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return picture;
 }
 
 HWND XConnection::focus() const

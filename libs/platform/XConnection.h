@@ -3,6 +3,7 @@
 #include "platform/CRect.h"
 #include "platform/Cursor.h"
 #include "platform/Messages.h"
+#include "platform/WindowPicture.h"
 
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ public:
     void show(HWND window);
     void place(HWND window, const CRect& rect, int border);
     void fill(HWND window, const CRect& rect, std::uint32_t rgb);
+    std::optional<WindowPicture> capture(HWND window) const;
 
     HWND focus() const;
     void setFocus(HWND window);

@@ -1,0 +1,10 @@
+#include "platform/WindowPicture.h"
+
+#include "platform/CWinThread.h"
+#include "platform/XConnection.h"
+
+std::optional<WindowPicture> CaptureWindow(HWND window)
+{
+    const XConnection* connection = AfxGetThread()->Connection();
+    return connection ? connection->capture(window) : std::nullopt;
+}

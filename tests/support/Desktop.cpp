@@ -1,0 +1,30 @@
+#include "support/Desktop.h"
+
+#include "support/Process.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace support {
+
+void usePrivateDesktop()
+{
+    static const Process server({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-noreset"});
+
+    // It prints its display's number once it takes connections.
+    if (!waitUntil([] { return server.output().find('\n') != std::string::npos; }))
+        throw std::runtime_error("Xvfb did not start: " + server.errors());
+    setenv("DISPLAY", (":" + std::to_string(std::stoi(server.output()))).c_str(), 1);
+}
+
+std::string xdotool(const std::string& arguments)
+{
+    std::istringstream words("xdotool " + arguments);
+    Process process({std::istream_iterator<std::string>(words), {}});
+    process.wait();
+    return process.output();
+}
+
+} // namespace support

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/CWinThread.h"
+#include "support/WaitUntil.h"
+
+#include <string>
+
+namespace support {
+
+/// Gives this program, and those that it starts, an X server of their own, for the rest of its life.
+/// Tests that run side by side would otherwise cover each other's windows and share one pointer.
+void usePrivateDesktop();
+
+/// Runs xdotool, whose arguments are separated by blanks, and returns what it printed.
+std::string xdotool(const std::string& arguments);
+
+/// Dispatches the calling thread's messages until a condition holds.
+template <typename Condition>
+[[nodiscard]] bool pumpUntil(Condition&& condition)
+{
+    return waitUntil([&] {
+        while (AfxGetThread()->PumpPendingMessage()) {
+        }
+        return condition();
+    });
+}
+
+} // namespace support
