@@ -1,0 +1,27 @@
+#pragma once
+
+#include <osg/Node>
+
+#include <mutex>
+#include <string>
+
+/// How a node is to be drawn, as its user values "highlight", "transparent" and "usenewhighlight" say.
+///
+/// Only the render thread marks nodes. A node has a CHighLightCullCallback exactly while it is highlighted
+/// or transparent.
+struct NodeMarks
+{
+    static NodeMarks Of(const osg::Node& node);
+
+    /// The text is not empty.
+    static void SetHighLight(osg::Node& node, const std::string& text, bool useNew);
+    static void ClearHighLight(osg::Node& node);
+    static void SetTransparent(osg::Node& node, bool transparent);
+
+    /// Held while marks are written, and while a thread other than the render thread reads them.
+    static std::mutex& Mutex();
+
+    std::string text; ///< That of the highlight's style; empty without a highlight.
+    bool transparent = false;
+    bool useNew = true; ///< The highlight is lit, and has wide lines.
+};
