@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+
+namespace osg {
+class Node;
+}
+
+/// The folder that holds one model's levels of detail, as "<level number>.osgb".
+class LevelFolder
+{
+public:
+    /// The folder is named after the model, and made if it is missing.
+    LevelFolder(const std::filesystem::path& outputFolder, const std::filesystem::path& modelFile);
+
+    std::filesystem::path fileOf(int level) const;
+    bool holds(int level) const;
+
+    /// Either the whole file appears, or nothing does and a warning says why.
+    void write(int level, const osg::Node& model) const;
+
+private:
+    std::filesystem::path _path;
+    std::error_code _creationError;
+};

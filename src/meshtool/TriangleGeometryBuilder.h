@@ -1,0 +1,21 @@
+#pragma once
+
+#include <osg/Geometry>
+
+#include <map>
+
+/// Makes one indexed, smooth-shaded geometry of triangles that are given corner by corner.
+class TriangleGeometryBuilder
+{
+public:
+    /// Corners that are equal in single precision become one vertex.
+    void addCorner(const osg::Vec3d& position);
+
+    /// Called once, after the last corner.
+    osg::ref_ptr<osg::Geometry> build();
+
+private:
+    osg::ref_ptr<osg::Vec3Array> _vertices = new osg::Vec3Array;
+    osg::ref_ptr<osg::DrawElementsUInt> _indices = new osg::DrawElementsUInt(GL_TRIANGLES);
+    std::map<osg::Vec3f, unsigned> _indexOfVertex;
+};
