@@ -1,0 +1,104 @@
+// mesh-lod: builds paged levels of detail for a model file, as a host application would.
+
+#include "Options.h"
+#include "ProgressBar.h"
+#include "TriangleCount.h"
+#include "helpers/StringConvUtil.h"
+#include "meshtool/MeshSimplifyHelper.h"
+
+#include <osg/PagedLOD>
+#include <osgDB/ReadFile>
+#include <osgDB/WriteFile>
+
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::ostream& complain()
+{
+    return std::cerr << "mesh-lod: ";
+}
+
+fs::path pagedFileFor(const Options& options)
+{
+    fs::path file = options.outputFolder / options.model.stem().concat(".osgb");
+    std::error_code eitherIsMissing;
+    if (fs::equivalent(file, options.model, eitherIsMissing))
+        throw std::runtime_error(file.string() + " is the model itself: choose another output folder");
+    return file;
+}
+
+osg::ref_ptr<osg::PagedLOD> buildLevels(Options options)
+{
+    std::vector<LODData*> records;
+    records.reserve(options.levels.size());
+    for (LODData& level : options.levels)
+        records.push_back(&level);
+
+    ProgressBar progressBar;
+    MeshSimplifyHelper helper(StringConvUtil::AnsiToUNICODE(options.model).c_str());
+    helper.setCallback(&progressBar);
+    helper.run(records, StringConvUtil::AnsiToUNICODE(options.outputFolder), options.algorithm);
+    if (!helper.getPageLODNode())
+        throw std::runtime_error("cannot read the model " + options.model.string());
+    return static_cast<osg::PagedLOD*>(helper.getPageLODNode().get());
+}
+
+/// Prints the level's file and its number of triangles, or complains and returns false.
+bool reportLevel(const osg::PagedLOD& lod, int level)
+{
+    const auto child = unsigned(level);
+    if (child >= lod.getNumRanges() || lod.getMinRange(child) == lod.getMaxRange(child)) {
+        complain() << "level " << level << " could not be made\n";
+        return false;
+    }
+    const std::string& file = lod.getFileName(child);
+    const osg::ref_ptr<osg::Node> model = osgDB::readRefNodeFile(file);
+    if (!model) {
+        complain() << "cannot read " << file << ": delete it to have level " << level << " made again\n";
+        return false;
+    }
+    std::cout << "level " << level << ": " << file << ", " << countTriangles(*model) << " triangles\n";
+    return true;
+}
+
+/// Names the levels relative to the paged file, so that it opens from anywhere and its folder can be moved.
+void writePagedFile(osg::PagedLOD& lod, const fs::path& file)
+{
+    for (unsigned child = 0; child < lod.getNumFileNames(); ++child)
+        lod.setFileName(child, fs::path(lod.getFileName(child)).lexically_relative(file.parent_path()));
+    if (!osgDB::writeNodeFile(lod, file))
+        throw std::runtime_error("cannot write " + file.string());
+    std::cout << "paged LOD: " << file.string() << '\n';
+}
+
+bool run(const Options& options)
+{
+    const fs::path pagedFile = pagedFileFor(options);
+    const osg::ref_ptr<osg::PagedLOD> lod = buildLevels(options);
+    bool complete = true;
+    for (const LODData& level : options.levels)
+        complete &= reportLevel(*lod, level.level);
+    if (lod->getNumFileNames() > 0)
+        writePagedFile(*lod, pagedFile);
+    return complete;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The module's notices would run into the report.
+    if (osg::getNotifyLevel() == osg::NOTICE)
+        osg::setNotifyLevel(osg::WARN);
+    try {
+        return run(parseOptions(argc, argv)) ? EXIT_SUCCESS : EXIT_FAILURE;
+    } catch (const std::exception& error) {
+        complain() << error.what() << '\n';
+        return EXIT_FAILURE;
+    }
+}

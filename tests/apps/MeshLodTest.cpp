@@ -1,0 +1,104 @@
+#include "support/Files.h"
+#include "support/Meshes.h"
+#include "support/OffscreenViewer.h"
+
+#include <gmock/gmock.h>
+#include <osgDB/ReadFile>
+#include <osgDB/WriteFile>
+#include <osgUtil/SmoothingVisitor>
+#include <sys/wait.h>
+
+using namespace support;
+using namespace testing;
+
+namespace {
+
+const osg::Vec3d kCentre(5000, -3000, 200);
+
+struct Outcome
+{
+    int status;
+    std::string output;
+    std::string errors;
+};
+
+struct MeshLod : Test
+{
+    MeshLod()
+    {
+        const osg::ref_ptr<osg::Geode> model = torus(20, kCentre); // 1600 triangles
+        osgUtil::SmoothingVisitor::smooth(*model->getDrawable(0)->asGeometry());
+        osgDB::writeNodeFile(*model, folder.file("ring.osgb"));
+    }
+
+    /// Runs the program in the folder.
+    Outcome run(const std::string& arguments) const
+    {
+        const std::string command = "cd '" + folder.path() + "' && '" + builtFile("bin/mesh-lod") + "' " +
+                                    arguments + " >output 2>errors";
+        const int status = std::system(command.c_str());
+        return {WEXITSTATUS(status), readFile(folder.file("output")), readFile(folder.file("errors"))};
+    }
+
+    const TempFolder folder;
+};
+
+/// What a viewer draws, once it has paged, from a distance to the model's centre.
+osg::ref_ptr<osg::Image> pictureFrom(OffscreenViewer& viewer, double distance)
+{
+    const osg::Vec3d towardsEye(0, -0.8, 0.6);
+    viewer.getCamera()->setViewMatrixAsLookAt(kCentre + towardsEye * distance, kCentre, osg::Z_AXIS);
+    viewer.getCamera()->setProjectionMatrixAsOrtho(-16, 16, -16, 16, 1, 1000);
+    viewer.settle();
+    return viewer.picture();
+}
+
+TEST_F(MeshLod, WritesLevelsThatAViewerPagesByDistanceEvenAfterAMove)
+{
+    const Outcome outcome =
+        run("--level 0:1:0:100 ring.osgb out --level 1:0.2:100:300 --level 4:0.04:300:900 --algorithm vtk");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_THAT(outcome.output, MatchesRegex("level 0: out/ring/0.osgb, 1600 triangles\n"
+                                             "level 1: out/ring/1.osgb, 3(18|20) triangles\n"
+                                             "level 4: out/ring/4.osgb, 6[24] triangles\n"
+                                             "paged LOD: out/ring.osgb\n"));
+
+    std::filesystem::rename(folder.file("out"), folder.file("moved"));
+    OffscreenViewer paging;
+    paging.setSceneData(osgDB::readRefNodeFile(folder.file("moved/ring.osgb")));
+    OffscreenViewer plain;
+    osg::ref_ptr<osg::Image> previous = pictureFrom(paging, 2000);
+    for (const auto& [level, distance] : {std::pair{"4", 600.0}, {"0", 50.0}, {"1", 200.0}}) {
+        const osg::ref_ptr<osg::Image> picture = pictureFrom(paging, distance);
+        keepPicture(*picture, std::string("mesh-lod-level-") + level);
+        plain.setSceneData(osgDB::readRefNodeFile(folder.file("moved/ring/") + level + ".osgb"));
+        EXPECT_EQ(countDifferentPixels(*picture, *pictureFrom(plain, distance)), 0) << "level " << level;
+        EXPECT_GT(countDifferentPixels(*picture, *previous), 1000) << "level " << level;
+        previous = picture;
+    }
+}
+
+TEST_F(MeshLod, FailsWithAClearMessage)
+{
+    folder.write("damaged/ring/0.osgb", "not a model");
+    const std::string model = readFile(folder.file("ring.osgb"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.osgb out --level 0:0.5:0:9", "cannot read the model missing.osgb"},
+        {"ring.osgb . --level 0:0.5:0:9", "is the model itself"},
+        {"ring.osgb ring.osgb --level 0:0.5:0:9", "ring.osgb/ring/0.osgb: Not a directory"},
+        {"ring.osgb damaged --level 0:0.5:0:9", "cannot read damaged/ring/0.osgb"},
+        {"ring.osgb out --level 0:0.5:0:9 --level 99999:0.1:9:99", "level 99999 could not be made"},
+        {"ring.osgb out --level 0:0.5:-1:9", "expected NUMBER:RATIO:MIN:MAX"},
+        {"ring.osgb out --level 0:nan:0:9", "RATIO must be from 0 to 1"},
+        {"ring.osgb out", "--level is required"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 1) << arguments;
+        EXPECT_THAT(outcome.errors, HasSubstr(message));
+    }
+    EXPECT_EQ(readFile(folder.file("ring.osgb")), model);
+}
+
+} // namespace
