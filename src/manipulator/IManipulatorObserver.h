@@ -10,7 +10,7 @@ class INotifyThings;
 
 /// Relays notifications between cameras. It hears the cameras to which it was added as an observer, and
 /// tells those that were added to it as subjects. IManipulatorSubject says which thread may use it.
-class VELTRIX_API IManipulatorObserver
+class VELTRIX_API IManipulatorObserver : public Peer
 {
 public:
     virtual ~IManipulatorObserver() = default;
@@ -23,10 +23,7 @@ public:
     virtual void removeSubject(IManipulatorSubject* subject);
 
 private:
-    friend IManipulatorSubject;
-
     PeerList<IManipulatorSubject> _subjects;
-    PeerList<IManipulatorObserver>::Presence _presence;
 };
 
 } // namespace osgEarth::Util

@@ -13,7 +13,7 @@ class INotifyThings;
 ///
 /// Notifications run on the thread that moves the camera, and nothing is locked: add, remove and destroy
 /// observers on that thread, or while it is paused.
-class VELTRIX_API IManipulatorSubject
+class VELTRIX_API IManipulatorSubject : public Peer
 {
 public:
     /// The observer is not owned, and may be destroyed without being removed.
@@ -28,16 +28,10 @@ public:
     virtual Viewpoint getViewpoint() const = 0;
 
 protected:
-    IManipulatorSubject() = default;
-    IManipulatorSubject(const IManipulatorSubject&) = default;
-    IManipulatorSubject& operator=(const IManipulatorSubject&) = default;
     ~IManipulatorSubject() = default;
 
 private:
-    friend IManipulatorObserver;
-
     PeerList<IManipulatorObserver> _observers;
-    PeerList<IManipulatorSubject>::Presence _presence;
 };
 
 } // namespace osgEarth::Util

@@ -1,58 +1,61 @@
 #pragma once
 
+#include "helpers/Export.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace osgEarth::Util {
 
+/// The base of what a PeerList holds, by which the list can tell that it is gone.
+class VELTRIX_API Peer
+{
+public:
+    /// A lifetime belongs to one object: a copy has its own, and an assignment leaves it alone.
+    Peer() = default;
+    Peer(const Peer&) {}
+    Peer& operator=(const Peer&) { return *this; }
+
+    std::weak_ptr<const void> lifetime() const { return _lifetime; }
+
+private:
+    std::shared_ptr<const void> _lifetime = std::make_shared<char>();
+};
+
 /// The objects that one side of a relation knows, in the order in which they were added. It owns none of
 /// them, and forgets those that are destroyed, whether or not they knew of the list.
-template <typename Peer>
+template <typename T>
 class PeerList
 {
 public:
-    /// A member of each peer, by which the lists can tell that it is gone. It belongs to one object for
-    /// life: a copy has its own, and an assignment leaves it alone.
-    class Presence
-    {
-    public:
-        Presence() = default;
-        Presence(const Presence&) {}
-        Presence& operator=(const Presence&) { return *this; }
-
-    private:
-        friend PeerList;
-        std::shared_ptr<const void> _token = std::make_shared<char>();
-    };
-
     /// A peer is listed once, however often it is added.
-    void add(Peer& peer, const Presence& presence)
+    void add(T& peer)
     {
-        removeIf([](const Entry& entry) { return entry.token.expired(); });
+        removeIf([](const Entry& entry) { return entry.lifetime.expired(); });
         if (std::none_of(_entries.begin(), _entries.end(), isEntryOf(&peer)))
-            _entries.push_back({&peer, presence._token});
+            _entries.push_back({&peer, peer.lifetime()});
     }
 
-    void remove(const Peer* peer) { removeIf(isEntryOf(peer)); }
+    void remove(const T* peer) { removeIf(isEntryOf(peer)); }
 
     /// The visitor may change the list, or destroy peers.
     template <typename Visitor>
     void forEach(Visitor visit) const
     {
         for (const Entry& entry : std::vector<Entry>(_entries))
-            if (!entry.token.expired())
+            if (!entry.lifetime.expired())
                 visit(*entry.peer);
     }
 
 private:
     struct Entry
     {
-        Peer* peer;
-        std::weak_ptr<const void> token;
+        T* peer;
+        std::weak_ptr<const void> lifetime;
     };
 
-    static auto isEntryOf(const Peer* peer)
+    static auto isEntryOf(const T* peer)
     {
         return [peer](const Entry& entry) { return entry.peer == peer; };
     }
