@@ -2,10 +2,8 @@
 
 #include "earth/core/ConfigOptions.h"
 #include "earth/core/ProgressCallback.h"
+#include "earth/geo/HeightFieldUtils.h"
 #include "earth/geo/TileKey.h"
-
-#include <osg/Image>
-#include <osg/Shape>
 
 namespace osgEarth {
 
@@ -19,11 +17,12 @@ public:
 
     virtual const Profile* getProfile() const = 0;
 
-    /// Null when there is no data.
+    /// RGB or RGBA bytes, which may be handed out again and must not be changed. Null when there is no data.
     virtual osg::ref_ptr<osg::Image> createImage(const TileKey& key, ProgressCallback* progress) = 0;
-    /// Null when there is no data; a sample without any is NO_DATA_VALUE. The size is the one that the caller
-    /// would like; a source of fixed tiles ignores it.
+    /// Null when there is no data; a sample without any is NO_DATA_VALUE. The size and the interpolation are
+    /// those that the caller would like; a source of fixed tiles ignores them.
     virtual osg::ref_ptr<osg::HeightField> createHeightField(const TileKey& key, unsigned size,
+                                                             ElevationInterpolation interpolation,
                                                              ProgressCallback* progress) = 0;
 
     virtual bool hasDataInExtent(const GeoExtent& /*extent*/) const { return true; }

@@ -1,0 +1,30 @@
+#include "earth/sources/Drivers.h"
+
+#include "earth/sources/GDALTileSource.h"
+#include "earth/sources/TMSTileSource.h"
+#include "earth/sources/XYZTileSource.h"
+
+namespace osgEarth {
+
+osg::ref_ptr<TileSource> createTileSource(const DriverConfigOptions& options, std::string& problem)
+{
+    const Config config = options.getConfig();
+    const std::string& driver = options.getDriver();
+    const std::string location = config.path("url");
+    const bool isCoverage = parseBool(config.value("coverage")).value_or(false);
+
+    osg::ref_ptr<TileSource> source;
+    if (driver == "gdal")
+        source = new GDALTileSource(location, isCoverage ? Resampling::NEAREST : Resampling::BILINEAR);
+    else if (driver == "xyz")
+        source = new XYZTileSource(location, config.child("profile"));
+    else if (driver == "tms")
+        source = new TMSTileSource(location);
+
+    if (source && !config.value("url").empty())
+        return source;
+    problem = source ? "it has no url" : "its driver \"" + driver + "\" is unknown";
+    return nullptr;
+}
+
+} // namespace osgEarth

@@ -1,0 +1,76 @@
+#include "earth/sources/GDALSupport.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace osgEarth {
+namespace {
+
+/// GDAL allocates a whole block to read one pixel, and believes what a header says of its size.
+constexpr double kMaxBlockBytes = 256 << 20;
+
+/// Of all the bands, as they may be interleaved.
+double blockBytes(GDALDataset& dataset)
+{
+    GDALRasterBand& band = *dataset.GetRasterBand(1);
+    int width = 0, height = 0;
+    band.GetBlockSize(&width, &height);
+    return double(width) * height * GDALGetDataTypeSizeBytes(band.GetRasterDataType()) *
+           dataset.GetRasterCount();
+}
+
+} // namespace
+
+GDALErrors::GDALErrors()
+{
+    CPLPushErrorHandlerEx(&record, this);
+}
+
+GDALErrors::~GDALErrors()
+{
+    CPLPopErrorHandler();
+}
+
+void GDALErrors::record(CPLErr severity, CPLErrorNum /*number*/, const char* message)
+{
+    auto& self = *static_cast<GDALErrors*>(CPLGetErrorHandlerUserData());
+    if (severity >= CE_Failure && self._firstFailure.empty())
+        self._firstFailure = message;
+}
+
+MemoryFile::MemoryFile(std::string bytes) : _bytes(std::move(bytes))
+{
+    static std::atomic<std::uint64_t> nextNumber{0};
+    _name = "/vsimem/veltrix-" + std::to_string(nextNumber++);
+
+    const int takeOwnership = FALSE;
+    auto* const data = reinterpret_cast<GByte*>(_bytes.data());
+    if (VSILFILE* file = VSIFileFromMemBuffer(_name.c_str(), data, _bytes.size(), takeOwnership))
+        VSIFCloseL(file);
+}
+
+MemoryFile::~MemoryFile()
+{
+    VSIUnlink(_name.c_str());
+}
+
+GDALDatasetUniquePtr openRaster(const std::string& path, const char* const* drivers)
+{
+    static std::once_flag registration;
+    std::call_once(registration, GDALAllRegister);
+
+    GDALDatasetUniquePtr dataset(
+        GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VERBOSE_ERROR, drivers));
+    if (!dataset)
+        return nullptr;
+
+    if (dataset->GetRasterCount() == 0)
+        CPLError(CE_Failure, CPLE_AppDefined, "it has no raster band");
+    else if (blockBytes(*dataset) > kMaxBlockBytes)
+        CPLError(CE_Failure, CPLE_AppDefined, "its blocks are too large to read");
+    else
+        return dataset;
+    return nullptr;
+}
+
+} // namespace osgEarth

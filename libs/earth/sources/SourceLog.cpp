@@ -1,0 +1,31 @@
+#include "earth/sources/SourceLog.h"
+
+#include "earth/core/Notify.h"
+#include "earth/sources/URL.h"
+
+namespace osgEarth {
+
+std::string describeProblem(const std::string& location, const std::string& reason)
+{
+    return '"' + URL::withoutSecrets(location) + "\": " + URL::withoutSecrets(reason);
+}
+
+void SourceLog::cannotRead(const std::string& location, const std::string& reason)
+{
+    constexpr std::chrono::minutes kQuietTime{1};
+
+    const std::lock_guard lock(_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (now < _quietUntil) {
+        ++_unreported;
+        return;
+    }
+
+    const std::string others =
+        _unreported ? " (after " + std::to_string(_unreported) + " more failures)" : "";
+    OE_WARN << "[TileSource] Cannot read " << describeProblem(location, reason) << others << std::endl;
+    _quietUntil = now + kQuietTime;
+    _unreported = 0;
+}
+
+} // namespace osgEarth
