@@ -25,6 +25,13 @@ public:
 
     void addCallback(ElevationLayerCallback* callback);
     void removeCallback(ElevationLayerCallback* callback);
+
+protected:
+    ~ElevationLayer() override = default;
+
+private:
+    std::mutex _callbackMutex;
+    std::vector<osg::ref_ptr<ElevationLayerCallback>> _callbacks;
 };
 
 using ElevationLayerVector = std::vector<osg::ref_ptr<ElevationLayer>>;

@@ -3,6 +3,7 @@
 #include "earth/geo/GeoImage.h"
 #include "earth/map/TerrainLayer.h"
 #include "earth/shading/ColorFilter.h"
+#include "earth/sources/Resampling.h"
 
 #include <osg/Texture>
 
@@ -27,6 +28,12 @@ public:
                     osg::Texture::USE_IMAGE_DATA_FORMAT);
 
     Config getConfig() const override;
+
+protected:
+    void mergeConfig(const Config& config) override;
+
+private:
+    void read(const Config& config);
 };
 
 /// Imagery draped over the terrain.
@@ -35,7 +42,7 @@ class ImageLayer : public TerrainLayer
 public:
     explicit ImageLayer(const ImageLayerOptions& options, TileSource* source = nullptr);
 
-    const ImageLayerOptions& getImageLayerOptions() const;
+    const ImageLayerOptions& getImageLayerOptions() const { return _imageOptions; }
     Config getConfig() const override;
 
     /// The image of exactly the key's extent. Not valid where the layer has no real data.
@@ -43,23 +50,33 @@ public:
     /// A mosaic of the source's own tiles that covers the key, not warped.
     GeoImage createImageInNativeProfile(const TileKey& key, ProgressCallback* progress = nullptr);
 
-    float getOpacity() const;
+    float getOpacity() const { return _opacity; }
     void setOpacity(float opacity);
-    float getMinVisibleRange() const;
-    float getMaxVisibleRange() const;
-    bool isCoverage() const;
+    float getMinVisibleRange() const { return *_imageOptions.minVisibleRange(); }
+    float getMaxVisibleRange() const { return *_imageOptions.maxVisibleRange(); }
+    bool isCoverage() const { return *_imageOptions.coverage(); }
     void applyTextureCompressionMode(osg::Texture* texture) const;
 
     /// Add filters before the layer is added to a map.
     void addColorFilter(ColorFilter* filter);
-    const ColorFilterChain& getColorFilters() const;
+    const ColorFilterChain& getColorFilters() const { return _colorFilters; }
 
     /// A shared layer's texture is bound while all layers are drawn, so that any shader can read it.
     /// The terrain engine chooses the unit and the names.
-    bool isShared() const;
+    bool isShared() const { return *_imageOptions.shared(); }
     OSGEARTH_OPTION(int, shareImageUnit, -1);
     OSGEARTH_OPTION(std::string, shareTexUniformName, );
     OSGEARTH_OPTION(std::string, shareTexMatUniformName, );
+
+protected:
+    ~ImageLayer() override = default;
+
+private:
+    Resampling getResampling() const;
+
+    const ImageLayerOptions _imageOptions;
+    std::atomic<float> _opacity;
+    ColorFilterChain _colorFilters;
 };
 
 using ImageLayerVector = std::vector<osg::ref_ptr<ImageLayer>>;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "earth/map/Layer.h"
-#include "earth/sources/TileSource.h"
+#include "earth/map/SourceTiling.h"
 
 namespace osgEarth {
 
@@ -16,9 +16,16 @@ public:
     OSGEARTH_OPTION(bool, visible, true);
     OSGEARTH_OPTION(unsigned, minLevel, 0);
     OSGEARTH_OPTION(unsigned, maxLevel, 99);
+    /// The deepest of the source's own levels that is asked for.
     OSGEARTH_OPTION(unsigned, maxDataLevel, 99);
 
     Config getConfig() const override;
+
+protected:
+    void mergeConfig(const Config& config) override;
+
+private:
+    void read(const Config& config);
 };
 
 /// A layer of tiles from a TileSource. Keys are in the map's profile. Any thread, once it is open.
@@ -29,17 +36,25 @@ public:
     /// and the reason, and is disabled.
     bool open(const Profile* mapProfile);
 
-    bool getEnabled() const;
-    bool getVisible() const;
+    Config getConfig() const override;
+
+    bool getEnabled() const { return _enabled; }
+    bool getVisible() const { return _visible; }
     virtual void setVisible(bool visible);
 
-    unsigned getMinLevel() const;
+    unsigned getMinLevel() const { return *_options.minLevel(); }
     /// Whether the key's level lies from "min_level" to "max_level".
     bool isKeyInRange(const TileKey& key) const;
 
-    /// Both are null until the layer is open.
+    /// All three are null until the layer is open.
     TileSource* getTileSource() const;
     const Profile* getProfile() const;
+    const SourceTiling* getTiling() const { return _tiling.get(); }
+
+    /// The deepest of the source's own levels that an open layer reads.
+    unsigned getDeepestSourceLevel() const;
+    /// The source's tiles that a key is made from; none when the layer can have no real data for it.
+    TileRange tilesFor(const TileKey& key) const;
 
     bool isDynamic() const;
     /// Whether the key's data, if any, can be had without the network.
@@ -48,6 +63,16 @@ public:
 protected:
     /// Without a source, open() makes the one that the options' driver names.
     TerrainLayer(const TerrainLayerOptions& options, TileSource* source);
+    ~TerrainLayer() override = default;
+
+private:
+    std::string openSource(const Profile* mapProfile);
+
+    const TerrainLayerOptions _options;
+    osg::ref_ptr<TileSource> _source;
+    std::unique_ptr<SourceTiling> _tiling;
+    std::atomic<bool> _enabled;
+    std::atomic<bool> _visible;
 };
 
 } // namespace osgEarth
