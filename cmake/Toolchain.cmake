@@ -15,6 +15,8 @@ set(VELTRIX_SANITIZERS "" CACHE STRING "The argument of -fsanitize=, or empty fo
 if(VELTRIX_SANITIZERS)
     add_compile_options(-fsanitize=${VELTRIX_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${VELTRIX_SANITIZERS})
+    # The instrumentation makes GCC see uninitialised values inside the standard library, as in <regex>.
+    add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
 
 # Both only make the build quicker, so it goes on without them.
