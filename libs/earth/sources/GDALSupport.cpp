@@ -54,10 +54,15 @@ MemoryFile::~MemoryFile()
     VSIUnlink(_name.c_str());
 }
 
-GDALDatasetUniquePtr openRaster(const std::string& path, const char* const* drivers)
+void registerGDALDrivers()
 {
     static std::once_flag registration;
     std::call_once(registration, GDALAllRegister);
+}
+
+GDALDatasetUniquePtr openRaster(const std::string& path, const char* const* drivers)
+{
+    registerGDALDrivers();
 
     GDALDatasetUniquePtr dataset(
         GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VERBOSE_ERROR, drivers));

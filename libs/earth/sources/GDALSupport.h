@@ -39,6 +39,9 @@ private:
     std::string _name;
 };
 
+/// Needed before GDAL opens anything. Any thread, any number of times.
+void registerGDALDrivers();
+
 /// Opens a raster that has a band, and whose blocks fit in memory. Otherwise null, with the reason raised as
 /// a GDAL error. `drivers` lists the formats allowed, and ends in null; without it, all are.
 GDALDatasetUniquePtr openRaster(const std::string& path, const char* const* drivers = nullptr);

@@ -25,6 +25,8 @@ public:
                                                              ElevationInterpolation interpolation,
                                                              ProgressCallback* progress) = 0;
 
+    /// What holds all of its data, once it is open.
+    virtual GeoExtent getDataExtent() const { return getProfile()->getExtent(); }
     virtual bool hasDataInExtent(const GeoExtent& /*extent*/) const { return true; }
     /// Whether its images change while they are shown.
     virtual bool isDynamic() const { return false; }
