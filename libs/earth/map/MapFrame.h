@@ -4,6 +4,8 @@
 
 namespace osgEarth {
 
+struct MapLayers;
+
 /// A map's layers as they were at the last sync(). It only observes the map, is cheap to copy, and is not
 /// locked: threads may read one together, but each that syncs needs its own.
 class MapFrame
@@ -34,6 +36,10 @@ public:
 
     /// False, with the field untouched, when no elevation layer has real data for the key.
     bool populateHeightField(osg::HeightField& field, const TileKey& key, ProgressCallback* progress) const;
+
+private:
+    std::shared_ptr<const MapState> _state;
+    std::shared_ptr<const MapLayers> _layers;
 };
 
 } // namespace osgEarth

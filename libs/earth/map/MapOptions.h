@@ -17,6 +17,12 @@ public:
     OSGEARTH_OPTION(osg::ref_ptr<const Profile>, profile, );
 
     Config getConfig() const override;
+
+protected:
+    void mergeConfig(const Config& config) override;
+
+private:
+    void read(const Config& config);
 };
 
 } // namespace osgEarth

@@ -39,6 +39,26 @@ public:
 
     /// The "external" element of the map file, which is the application's to read.
     const Config& externalConfig() const;
+    void setExternalConfig(const Config& config);
+
+    const char* libraryName() const override { return "osgEarth"; }
+    const char* className() const override { return "MapNode"; }
+
+protected:
+    /// Disconnects the extensions, which must not take a reference to the node then.
+    ~MapNode() override;
+
+private:
+    void installTerrainEngine();
+    void installModelLayers();
+
+    const osg::ref_ptr<Map> _map;
+    const MapNodeOptions _options;
+    const osg::ref_ptr<osg::Group> _modelLayerGroup = new osg::Group;
+    osg::ref_ptr<MapCallback> _modelLoader;
+    osg::ref_ptr<TerrainEngineNode> _terrainEngine;
+    std::vector<osg::ref_ptr<Extension>> _extensions;
+    Config _externalConfig;
 };
 
 } // namespace osgEarth

@@ -16,6 +16,14 @@ public:
     void setTerrainOptions(const TerrainOptions& options);
 
     Config getConfig() const override;
+
+protected:
+    void mergeConfig(const Config& config) override;
+
+private:
+    void read(const Config& config);
+
+    TerrainOptions _terrainOptions;
 };
 
 } // namespace osgEarth

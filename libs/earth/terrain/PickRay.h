@@ -7,7 +7,8 @@
 
 namespace osgEarth {
 
-/// The segment under a window position, from the near plane to the far plane, in world coordinates.
+/// The line of sight under a window position, in world coordinates. It runs from the eye to beyond the whole
+/// map, because the camera's near and far planes were fitted to what the last frame showed.
 struct PickRay
 {
     /// The position is as an event of the view gives it. Empty unless the view is an osgViewer::View whose

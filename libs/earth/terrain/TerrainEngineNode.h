@@ -76,6 +76,19 @@ protected:
     virtual void notifyExistingNodes(TerrainTileNodeCallback* callback) = 0;
     /// For an engine that has not built its tiles yet.
     void requireNormalTextures();
+
+private:
+    void requireAndRebuild(std::atomic<bool>& requirement);
+
+    osg::ref_ptr<const Map> _map;
+    osg::ref_ptr<Terrain> _terrainInterface;
+    osg::ref_ptr<TextureCompositor> _resources;
+    std::vector<osg::ref_ptr<TerrainEffect>> _effects;
+    CallbackList<TerrainTileNodeCallback> _tileNodeCallbacks;
+    osg::ref_ptr<ComputeRangeCallback> _computeRangeCallback;
+    std::atomic<bool> _elevationTexturesRequired{false};
+    std::atomic<bool> _normalTexturesRequired{false};
+    std::atomic<bool> _parentTexturesRequired{false};
 };
 
 } // namespace osgEarth

@@ -35,6 +35,9 @@ public:
 
 protected:
     void mergeConfig(const Config& config) override;
+
+private:
+    void read(const Config& config);
 };
 
 } // namespace osgEarth

@@ -2,6 +2,9 @@
 
 #include <osg/Referenced>
 
+#include <mutex>
+#include <set>
+
 namespace osgEarth {
 
 /// Hands out the texture image units of one terrain, lowest first. Any thread.
@@ -11,6 +14,13 @@ public:
     /// False, with `unit` untouched, when none is left.
     bool reserveTextureImageUnit(int& unit, const char* requester);
     void releaseTextureImageUnit(int unit);
+
+protected:
+    ~TextureCompositor() override = default;
+
+private:
+    std::mutex _mutex;
+    std::set<int> _reserved;
 };
 
 } // namespace osgEarth
