@@ -1,10 +1,10 @@
 #include "earth/map/MaskOutline.h"
 
-#include <gdal_priv.h>
+#include "earth/sources/GDALSupport.h"
+
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 
 namespace osgEarth {
@@ -61,9 +61,7 @@ std::vector<osg::Vec3d> distinctPoints(const OGRLinearRing& ring)
 
 MaskOutline readFile(const std::string& path)
 {
-    static std::once_flag registered;
-    std::call_once(registered, GDALAllRegister);
-
+    registerGDALDrivers();
     const GDALDatasetUniquePtr file(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!file)
         throw std::runtime_error(path + " is missing or is no vector file");
@@ -94,7 +92,7 @@ MaskOutline MaskOutline::read(const Config& features)
     if (const std::string& driver = features.value("driver"); !driver.empty() && driver != "ogr")
         throw std::runtime_error("there is no feature driver \"" + driver + "\"");
 
-    const CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+    const GDALErrors keptOffStandardError;
     MaskOutline outline =
         features.hasChild("url") ? readFile(features.path("url")) : readText(features.value("geometry"));
     if (features.hasChild("srs"))

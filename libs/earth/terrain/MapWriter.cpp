@@ -95,8 +95,12 @@ std::string locationFrom(const fs::path& folder, const Config& setting)
     if (location == setting.value())
         return location;
 
-    const fs::path relative = fs::path(location).lexically_relative(folder);
-    return relative.empty() || *relative.begin() == ".." ? location : relative.string();
+    std::error_code unreachable;
+    const fs::path file = location;
+    const fs::path relative = fs::relative(file.parent_path(), folder, unreachable);
+    if (relative.empty() || *relative.begin() == "..")
+        return location;
+    return (relative / file.filename()).lexically_normal();
 }
 
 Config relocated(const Config& config, const fs::path& folder)
