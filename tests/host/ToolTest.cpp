@@ -3,7 +3,7 @@
 #include "host/tools/CPrimitiveTool.h"
 #include "host/tools/CToolEventHandler.h"
 #include "host/views/CViewManager.h"
-#include "host/views/IOsgViewPort.h"
+#include "support/WindowlessView.h"
 
 #include <gtest/gtest.h>
 #include <osgViewer/View>
@@ -11,21 +11,9 @@
 using namespace kvx::designfile::model;
 using namespace kvx::views;
 using namespace kvx::views::tool;
+using support::WindowlessView;
 
 namespace {
-
-struct WindowlessView : view::IOsgViewPort
-{
-    bool Create(HWND) override { return true; }
-    CString GetViewTypeName() const override { return L"Windowless"; }
-    HWND GetHWnd() const override { return 0; }
-    ThreadId GetRenderThreadId() const override { return GetCurrentThreadId(); }
-    osg::Group* GetEarthRoot() const override { return nullptr; }
-    osg::Group* GetDesignRoot() const override { return nullptr; }
-    osgViewer::Viewer* GetViewer() override { return nullptr; }
-    void GetWorldPoint(float, float, osg::Vec3f&) override {}
-    CTool* GetActiveTool() const override { return COperatorManager::GetInst()->GetActiveTool(); }
-};
 
 struct RecordingTool : CTool
 {
