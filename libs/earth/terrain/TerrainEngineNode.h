@@ -50,6 +50,10 @@ public:
     /// Has all tiles built again. An override calls this last.
     virtual void dirtyTerrain();
 
+    /// Multiplies the options' vertical scale, and has all tiles built again. Call it while no tile is
+    /// loading, as before the first frame. An engine that has no relief ignores it.
+    virtual void scaleHeights(float /*factor*/) {}
+
     void addEffect(TerrainEffect* effect);
 
     /// The callback is told of the tiles that exist, and then of each new one.
