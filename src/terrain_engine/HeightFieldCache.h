@@ -1,0 +1,62 @@
+#pragma once
+
+#include "earth/core/LRUCache.h"
+#include "earth/map/MapFrame.h"
+#include "terrain_engine/KQTerrainEngineOptions.h"
+
+namespace osgEarth::Drivers::KQTerrainEngine {
+
+/// A tile's heights. The field may be shared, so nobody changes it.
+struct HFValue
+{
+    osg::ref_ptr<osg::HeightField> hf;
+    /// No layer had data for the key: the heights are the parent's, or flat.
+    bool isFallback = false;
+};
+
+/// Makes the height fields of tile keys from the elevation layers, and remembers the latest. Any thread.
+class HeightFieldCache : public osg::Referenced
+{
+public:
+    explicit HeightFieldCache(const KQTerrainEngineOptions& options);
+
+    /// The samples along the side of a field. Set it before the first request.
+    void setTileSize(int size);
+
+    /// Only requests that bring the parent's field are remembered: without it, the result may be poorer.
+    /// The field is null when not even a fallback could be made.
+    HFValue getOrCreateHeightField(const MapFrame& frame, const TileKey& key,
+                                   const osg::HeightField* parentHF, ProgressCallback* progress);
+
+    void clear();
+
+protected:
+    ~HeightFieldCache() override = default;
+
+private:
+    struct HFKey
+    {
+        TileKey key;
+        Revision revision;
+        /// Keeps a request that was under way during a clear() from bringing old heights back.
+        unsigned timesCleared;
+
+        bool operator<(const HFKey& other) const
+        {
+            return std::tie(key, revision, timesCleared) <
+                   std::tie(other.key, other.revision, other.timesCleared);
+        }
+    };
+
+    std::optional<HFValue> lookUp(const HFKey& key, ProgressCallback* progress);
+    HFValue create(const MapFrame& frame, const TileKey& key, const osg::HeightField* parentHF,
+                   ProgressCallback* progress) const;
+
+    const bool _enabled;
+    LRUCache<HFKey, HFValue> _cache;
+    std::atomic<unsigned> _timesCleared{0};
+    unsigned _tileSize = 0;
+    const bool _useParentAsReferenceHF;
+};
+
+} // namespace osgEarth::Drivers::KQTerrainEngine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "terrain_engine/TilePagedLOD.h"
+
+namespace osgEarth::Drivers::KQTerrainEngine {
+
+/// The four children of a key, under incremental update: it has them built again when one is dirty, and
+/// shows the old ones until the new ones are there.
+class TileGroup : public osg::Group
+{
+public:
+    TileGroup(const TileKey& key, UID engineUID, TileNodeRegistry* liveTiles, ResourceReleaser* releaser);
+
+    /// Null when the child is neither a tile nor a TilePagedLOD.
+    TileNode* getTileNode(unsigned index);
+
+    /// Takes the tiles of a stand-alone group in place of its own. Update traversal.
+    void applyUpdate(osg::Node& update);
+
+    void traverse(osg::NodeVisitor& visitor) override;
+
+protected:
+    ~TileGroup() override;
+
+private:
+    class UpdateAgent;
+
+    bool isDueForUpdate();
+    osg::ref_ptr<UpdateAgent> agentIfNeeded();
+    /// Null when the update is usable.
+    const char* faultOf(osg::Node& update);
+    void replaceTile(unsigned index, TileNode& tile);
+
+    std::mutex _updateAgentMutex;
+    osg::ref_ptr<UpdateAgent> _updateAgent;
+    const UID _engineUID;
+    const TileKey _key;
+    const osg::ref_ptr<TileNodeRegistry> _liveTiles;
+    const osg::ref_ptr<ResourceReleaser> _releaser;
+};
+
+} // namespace osgEarth::Drivers::KQTerrainEngine

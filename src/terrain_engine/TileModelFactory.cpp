@@ -1,0 +1,138 @@
+#include "terrain_engine/TileModelFactory.h"
+
+#include "earth/core/Notify.h"
+#include "terrain_engine/BuildColorData.h"
+#include "terrain_engine/TileLoadProfile.h"
+
+namespace osgEarth::Drivers::KQTerrainEngine {
+namespace {
+
+constexpr int kNormalMapSize = 257;
+/// The field of a tile above the first level with normal maps, and of one without any heights.
+constexpr unsigned kPlaceholderNormalMapSize = 3;
+constexpr unsigned kPlaceholderElevationSize = 15;
+
+osg::ref_ptr<osg::HeightField> createFlatField(const TileModel& model, unsigned size)
+{
+    return HeightFieldUtils::createReferenceHeightField(model.tileKey.getExtent(), size, size);
+}
+
+} // namespace
+
+TileModelFactory::TileModelFactory(TileNodeRegistry* liveTiles, const KQTerrainEngineOptions& options,
+                                   const TerrainEngineRequirements& requirements)
+    : _liveTiles(liveTiles),
+      _terrainOptions(options),
+      _terrainReqs(requirements),
+      _hfCache(new HeightFieldCache(options)),
+      _normalHFCache(new HeightFieldCache(options))
+{
+    _normalHFCache->setTileSize(kNormalMapSize);
+}
+
+osg::ref_ptr<TileModel> TileModelFactory::createTileModel(const TileKey& key, const MapFrame& frame,
+                                                          bool accumulate, ProgressCallback* progress)
+{
+    using TileLoadProfile::timeStep;
+
+    const osg::ref_ptr<const TileModel> parent = liveModel(key.createParentKey());
+    const TileModel* heightsParent = accumulate ? parent.get() : nullptr;
+    osg::ref_ptr<TileModel> model = new TileModel(key, frame.getRevision(), frame.getMapInfo());
+    model->useParentData = _terrainReqs.parentTexturesRequired();
+    model->parentModel = parent;
+
+    timeStep(progress, "fetch_imagery_time", [&] { buildImagery(*model, parent, frame, progress); });
+    timeStep(progress, "fetch_elevation_time", [&] {
+        buildElevation(*model, heightsParent, frame, progress);
+        if (accumulate && *_terrainOptions.normalizeEdges())
+            fetchNeighbors(*model, frame, progress);
+    });
+    if (_terrainReqs.normalTexturesRequired())
+        timeStep(progress, "fetch_normalmap_time",
+                 [&] { buildNormalMap(*model, heightsParent, frame, progress); });
+
+    if (!model->elevationData.hf) {
+        if (model->colorData.empty())
+            return nullptr;
+        model->elevationData = {createFlatField(*model, kPlaceholderElevationSize), model->tileLocator, true};
+    }
+    return model;
+}
+
+void TileModelFactory::clearCaches()
+{
+    _hfCache->clear();
+    _normalHFCache->clear();
+}
+
+osg::ref_ptr<const TileModel> TileModelFactory::liveModel(const TileKey& key) const
+{
+    const osg::ref_ptr<TileNode> tile = _liveTiles->get(key);
+    return tile ? tile->getTileModel() : nullptr;
+}
+
+void TileModelFactory::buildImagery(TileModel& model, const TileModel* parent, const MapFrame& frame,
+                                    ProgressCallback* progress) const
+{
+    for (const osg::ref_ptr<ImageLayer>& layer : frame.imageLayers())
+        if (layer->getEnabled() && layer->isKeyInRange(model.tileKey))
+            BuildColorData(*layer, model, parent, _terrainOptions).execute(progress);
+}
+
+void TileModelFactory::buildElevation(TileModel& model, const TileModel* parent, const MapFrame& frame,
+                                      ProgressCallback* progress)
+{
+    const osg::HeightField* parentHF = parent ? parent->elevationData.hf.get() : nullptr;
+    if (parent && !parentHF && *_terrainOptions.debug())
+        OE_NOTICE << "[TileModelFactory] Could not find a parent tile HF for " << model.tileKey.str() << '\n';
+
+    const HFValue heights = _hfCache->getOrCreateHeightField(frame, model.tileKey, parentHF, progress);
+    if (!heights.hf)
+        return;
+    model.elevationData = {heights.hf, model.tileLocator, heights.isFallback};
+    if (_terrainReqs.elevationTexturesRequired()) {
+        model.generateElevationTexture();
+        model.elevationUnit = _elevationUnit;
+    }
+}
+
+void TileModelFactory::fetchNeighbors(TileModel& model, const MapFrame& frame, ProgressCallback* progress)
+{
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            const TileKey key = model.tileKey.createNeighborKey(x, y);
+            if ((x == 0 && y == 0) || !key.valid())
+                continue;
+            if (const auto parent = liveModel(key.createParentKey()); parent && parent->elevationData.hf)
+                model.elevationData.neighbors.setNeighbor(
+                    x, y,
+                    _hfCache->getOrCreateHeightField(frame, key, parent->elevationData.hf, progress).hf);
+        }
+    }
+}
+
+void TileModelFactory::buildNormalMap(TileModel& model, const TileModel* parent, const MapFrame& frame,
+                                      ProgressCallback* progress)
+{
+    HFValue heights;
+    if (model.tileKey.getLOD() < *_terrainOptions.minNormalMapLOD()) {
+        heights.hf = createFlatField(model, kPlaceholderNormalMapSize);
+    } else {
+        const osg::HeightField* parentHF = parent ? parent->normalData.hf.get() : nullptr;
+        if (parentHF && parentHF->getNumColumns() == kPlaceholderNormalMapSize)
+            parentHF = nullptr;
+        heights = _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF, progress);
+    }
+
+    if (heights.isFallback && parent) {
+        model.normalData = parent->normalData;
+        model.normalData.fallbackData = true;
+        model.normalTexture = parent->normalTexture;
+    } else if (heights.hf) {
+        model.normalData = {heights.hf, model.tileLocator, heights.isFallback};
+        model.normalData.unit = _normalMapUnit;
+        model.generateNormalTexture();
+    }
+}
+
+} // namespace osgEarth::Drivers::KQTerrainEngine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "earth/terrain/TerrainEngine.h"
+#include "terrain_engine/TileModel.h"
+
+#include <osg/MatrixTransform>
+
+#include <atomic>
+
+namespace osgEarth::Drivers::KQTerrainEngine {
+
+/// One tile of the terrain: its geometry, placed in the world, and the data that it was made from.
+/// It belongs to the pager thread that builds it until it is merged into the scene.
+class TileNode : public osg::MatrixTransform, public TerrainTileNode
+{
+public:
+    TileNode(const TileKey& key, const TileModel* model, const osg::Matrixd& matrix);
+
+    const TileKey& getKey() const override { return _key; }
+    const TileModel* getTileModel() const { return _model; }
+    virtual bool isValid() const { return true; }
+
+    /// The bounds of the surface, in the tile's own frame.
+    const osg::BoundingBox& getCullBox() const { return _cullBox; }
+    void setCullBox(const osg::BoundingBox& box) { _cullBox = box; }
+
+    /// Whether it must be built again: it is out of date, or of another revision than the map. Any thread.
+    bool isDirty() const { return _model && (_outOfDate || _model->revision != _mapRevision); }
+    void setOutOfDate() { _outOfDate = true; }
+    void setMapRevision(Revision revision) { _mapRevision = revision; }
+
+    /// The revision of the TilePolytopeRegistry that judged it last.
+    Revision getModifierRevision() const { return _modifierRevision; }
+    void setModifierRevision(Revision revision) { _modifierRevision = revision; }
+
+    osg::Texture* getNormalTexture() const { return _model ? _model->normalTexture.get() : nullptr; }
+    const osg::RefMatrixf* getNormalTexMatrix() const { return _normalTexMat; }
+
+    /// Copies the adjoining edge of the east or south neighbour's normal map, so that no seam shows.
+    /// Update traversal: a tile's drawables are dynamic, so the draw thread is done with them by then.
+    void notifyOfArrival(const TileNode& that);
+
+    void traverse(osg::NodeVisitor& visitor) override;
+    void resizeGLObjectBuffers(unsigned maxSize) override;
+    void releaseGLObjects(osg::State* state) const override;
+
+protected:
+    ~TileNode() override = default;
+
+private:
+    void bindElevationTexture();
+    void bindNormalTexture();
+    /// Null when there is no obstacle.
+    const char* obstacleToCopyingNormals(const TileNode& that) const;
+
+    const TileKey _key;
+    const osg::ref_ptr<const TileModel> _model;
+    std::atomic<Revision> _mapRevision{kNoRevision};
+    std::atomic<bool> _outOfDate{false};
+    Revision _modifierRevision = kNoRevision;
+    osg::ref_ptr<osg::RefMatrixf> _normalTexMat;
+    osg::BoundingBox _cullBox;
+};
+
+/// The answer for a key that has nothing to add to its parent.
+class InvalidTileNode : public TileNode
+{
+public:
+    explicit InvalidTileNode(const TileKey& key) : TileNode(key, nullptr, osg::Matrixd()) {}
+
+    bool isValid() const override { return false; }
+
+protected:
+    ~InvalidTileNode() override = default;
+};
+
+} // namespace osgEarth::Drivers::KQTerrainEngine

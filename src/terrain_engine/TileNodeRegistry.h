@@ -1,0 +1,67 @@
+#pragma once
+
+#include "earth/terrain/ResourceReleaser.h"
+#include "terrain_engine/TileNode.h"
+#include "terrain_engine/TilePolytopeRegistry.h"
+
+#include <functional>
+#include <mutex>
+#include <set>
+
+namespace osgEarth::Drivers::KQTerrainEngine {
+
+/// The tiles that are in the scene, by key. Any thread may ask; tiles are added between frames or in the
+/// update traversal, so whoever finds one here never shares it with the thread that built it.
+class TileNodeRegistry : public osg::Referenced
+{
+public:
+    using TileNodeMap = std::map<TileKey, osg::ref_ptr<TileNode>>;
+    using ConstOperation = std::function<void(const TileNodeMap&)>;
+
+    /// The modifiers, if any, get another look at each tile that they changed on while it was on its way.
+    explicit TileNodeRegistry(TilePolytopeRegistry* modifiers = nullptr) : _modifiers(modifiers) {}
+
+    /// While it is on, tiles that were built at another revision of the map are dirty.
+    void setRevisioningEnabled(bool enabled);
+    void setMapRevision(Revision revision);
+    Revision getMapRevision() const { return _mapRevision; }
+
+    /// Marks the tiles of those levels, both included, that meet an extent in the map's spatial reference.
+    void setDirty(const GeoExtent& extent, unsigned minLevel, unsigned maxLevel);
+
+    /// Replaces any tile of the same key.
+    void add(TileNode& tile);
+    /// False when the tile's key is free, or held by another tile.
+    bool remove(const TileNode& tile);
+    void releaseAll(ResourceReleaser& releaser);
+
+    /// Null when there is none.
+    osg::ref_ptr<TileNode> get(const TileKey& key) const;
+    TileNodeMap copyTiles() const;
+    /// The operation runs under the lock, so it must not call the registry.
+    void run(const ConstOperation& operation) const;
+
+    /// The frame in which the terrain was culled last.
+    unsigned getCullFrame() const { return _cullFrame; }
+    void setCullFrame(unsigned frame) { _cullFrame = frame; }
+
+protected:
+    ~TileNodeRegistry() override = default;
+
+private:
+    void notifyWaitingTiles(const TileNode& arrived);
+    void startListeningFor(const TileKey& awaited, TileNode& waiting);
+    void stopListeningFor(const TileKey& awaited, const TileKey& waiting);
+
+    const osg::ref_ptr<TilePolytopeRegistry> _modifiers;
+    std::atomic<unsigned> _cullFrame{0};
+    std::atomic<Revision> _mapRevision{kNoRevision};
+
+    mutable std::mutex _tilesMutex;
+    bool _revisioningEnabled = false;
+    TileNodeMap _tiles;
+    /// For a key that has no tile, the keys of the tiles that wait for one.
+    std::map<TileKey, std::set<TileKey>> _notifiers;
+};
+
+} // namespace osgEarth::Drivers::KQTerrainEngine

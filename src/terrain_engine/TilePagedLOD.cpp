@@ -1,0 +1,268 @@
+#include "terrain_engine/TilePagedLOD.h"
+
+#include "earth/core/NodeUtils.h"
+#include "terrain_engine/KQTerrainEngineNode.h"
+
+#include <osgDB/Options>
+#include <osgUtil/CullVisitor>
+
+namespace osgEarth::Drivers::KQTerrainEngine {
+namespace {
+
+constexpr int kFramesUnseenBeforeCancel = 2;
+constexpr double kSecondsBeforeRetry = 3.0;
+
+/// Finds the tiles of a graph, hidden ones too.
+class TileCollector : public osg::NodeVisitor
+{
+public:
+    static std::vector<TileNode*> tilesIn(osg::Node& graph)
+    {
+        TileCollector collector;
+        graph.accept(collector);
+        return std::move(collector._tiles);
+    }
+
+    using osg::NodeVisitor::apply;
+    void apply(osg::Node& node) override
+    {
+        if (auto* tile = dynamic_cast<TileNode*>(&node))
+            _tiles.push_back(tile);
+        else
+            traverse(node);
+    }
+
+private:
+    TileCollector() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) { setNodeMaskOverride(~0u); }
+
+    std::vector<TileNode*> _tiles;
+};
+
+bool isCull(const osg::NodeVisitor& visitor)
+{
+    return visitor.getVisitorType() == osg::NodeVisitor::CULL_VISITOR;
+}
+
+} // namespace
+
+bool TilePagedLOD::MyProgressCallback::isResting(const osg::FrameStamp* now)
+{
+    if (!now)
+        return false;
+    if (_failed.exchange(false))
+        _restsUntil = now->getReferenceTime() + kSecondsBeforeRetry;
+    return now->getReferenceTime() < _restsUntil;
+}
+
+bool TilePagedLOD::MyProgressCallback::isCanceled()
+{
+    // The terrain's frame is read first: a cull that comes in between can then only make the gap smaller.
+    const unsigned terrainFrame = _liveTiles->getCullFrame();
+    const unsigned ownFrame = _lastCullFrame;
+    if (!ProgressCallback::isCanceled() && ownFrame != 0 &&
+        int(terrainFrame - ownFrame) > kFramesUnseenBeforeCancel) {
+        cancel();
+        stats().clear();
+    }
+    return ProgressCallback::isCanceled();
+}
+
+TilePagedLOD::TilePagedLOD(UID engineUID, TileNodeRegistry* liveTiles, ResourceReleaser* releaser)
+    : _liveTiles(liveTiles),
+      _releaser(releaser),
+      _engineUID(engineUID),
+      _progress(new MyProgressCallback(liveTiles))
+{
+    ensureDatabaseOptions()->setUserData(_progress);
+}
+
+TilePagedLOD::~TilePagedLOD()
+{
+    for (const osg::ref_ptr<osg::Node>& child : _children)
+        releaseTiles(*child);
+}
+
+TileNode* TilePagedLOD::getTile()
+{
+    return _children.empty() ? nullptr : dynamic_cast<TileNode*>(getChild(kTile));
+}
+
+void TilePagedLOD::setTile(TileNode* tile)
+{
+    if (tile->getCullCallback()) {
+        setCullCallback(tile->getCullCallback());
+        tile->setCullCallback(nullptr);
+    }
+    setChild(kTile, tile);
+    setChildCullBox(kSubTiles, tile->getCullBox(), tile->getMatrix());
+}
+
+void TilePagedLOD::setChildCullBox(unsigned child, const osg::BoundingBox& box, const osg::Matrixd& matrix)
+{
+    if (child >= _childCullBoxes.size())
+        _childCullBoxes.resize(child + 1);
+    _childCullBoxes[child] = {box, matrix};
+}
+
+osgDB::Options* TilePagedLOD::ensureDatabaseOptions()
+{
+    if (!getDatabaseOptions())
+        setDatabaseOptions(Registry::cloneOrCreateOptions());
+    return dynamic_cast<osgDB::Options*>(getDatabaseOptions());
+}
+
+void TilePagedLOD::traverse(osg::NodeVisitor& visitor)
+{
+    if (const osg::FrameStamp* now = visitor.getFrameStamp(); now && isCull(visitor)) {
+        setFrameNumberOfLastTraversal(now->getFrameNumber());
+        _progress->noteCullFrame(now->getFrameNumber());
+    }
+
+    if (visitor.getTraversalMode() == osg::NodeVisitor::TRAVERSE_ALL_CHILDREN)
+        osg::Group::traverse(visitor); // NOLINT(bugprone-parent-virtual-call): whatever their ranges
+    else if (visitor.getTraversalMode() == osg::NodeVisitor::TRAVERSE_ACTIVE_CHILDREN)
+        if (const std::optional<float> range = computeRange(visitor))
+            traverseActiveChildren(visitor, *range);
+}
+
+void TilePagedLOD::traverseActiveChildren(osg::NodeVisitor& visitor, float range)
+{
+    const unsigned loaded = getNumChildren();
+    bool visitedFinest = false;
+    bool needsLoad = false;
+    for (unsigned i = 0; i < _rangeList.size(); ++i) {
+        if (!(getMinRange(i) <= range && range < getMaxRange(i)))
+            continue;
+        if (i < loaded)
+            visitChild(i, visitor);
+        visitedFinest |= i + 1 == loaded;
+        needsLoad |= i >= loaded;
+    }
+    if (!needsLoad)
+        return;
+    if (loaded > 0 && !visitedFinest)
+        visitChild(loaded - 1, visitor);
+    requestChild(loaded, visitor, range);
+}
+
+std::optional<float> TilePagedLOD::computeRange(osg::NodeVisitor& visitor)
+{
+    const osg::ref_ptr<KQTerrainEngineNode> engine = KQTerrainEngineNode::getEngineByUID(_engineUID);
+    if (!engine)
+        return std::nullopt;
+    if (ComputeRangeCallback* callback = engine->getComputeRangeCallback())
+        if (const float range = (*callback)(this, visitor); range >= 0.0f)
+            return range;
+    return computeOwnRange(visitor);
+}
+
+float TilePagedLOD::computeOwnRange(osg::NodeVisitor& visitor) const
+{
+    if (_rangeMode == DISTANCE_FROM_EYE_POINT)
+        return float(visitor.getDistanceToViewPoint(getCenter(), true) / _distanceFactor);
+
+    if (const osg::CullStack* view = visitor.asCullStack(); view && view->getLODScale() > 0.0f)
+        return view->clampedPixelSize(getBound()) / view->getLODScale();
+
+    // Without a view, the finest level is the one that counts.
+    float range = -1.0f;
+    for (const MinMaxPair& limits : _rangeList)
+        range = std::max(range, limits.first);
+    return range;
+}
+
+void TilePagedLOD::visitChild(unsigned child, osg::NodeVisitor& visitor)
+{
+    if (isCull(visitor)) {
+        const osg::FrameStamp* now = visitor.getFrameStamp();
+        _perRangeDataList[child]._timeStamp = now ? now->getReferenceTime() : 0.0;
+        _perRangeDataList[child]._frameNumber = now ? now->getFrameNumber() : 0;
+    }
+    _children[child]->accept(visitor);
+}
+
+bool TilePagedLOD::isOutOfView(unsigned child, osg::NodeVisitor& visitor) const
+{
+    osgUtil::CullVisitor* cull = Culling::asCullVisitor(visitor);
+    if (!cull || child >= _childCullBoxes.size() || !_childCullBoxes[child].box.valid())
+        return false;
+    const auto& [box, matrix] = _childCullBoxes[child];
+    const osg::ref_ptr<osg::RefMatrix> modelView = new osg::RefMatrix(matrix * *cull->getModelViewMatrix());
+    cull->pushModelViewMatrix(modelView, osg::Transform::RELATIVE_RF);
+    const bool isCulled = cull->isCulled(box);
+    cull->popModelViewMatrix();
+    return isCulled;
+}
+
+void TilePagedLOD::requestChild(unsigned child, osg::NodeVisitor& visitor, float range)
+{
+    osg::NodeVisitor::DatabaseRequestHandler* pager = visitor.getDatabaseRequestHandler();
+    if (_disableExternalChildrenPaging || !pager || child >= _perRangeDataList.size() ||
+        _progress->isResting(visitor.getFrameStamp()) || isOutOfView(child, visitor))
+        return;
+
+    PerRangeData& record = _perRangeDataList[child];
+    const float nearness = (getMaxRange(child) - range) / (getMaxRange(child) - getMinRange(child));
+    const float urgency = _rangeMode == PIXEL_SIZE_ON_SCREEN ? -nearness : nearness;
+    pager->requestNodeFile(_databasePath + record._filename, visitor.getNodePath(),
+                           record._priorityOffset + urgency * record._priorityScale, visitor.getFrameStamp(),
+                           record._databaseRequest, _databaseOptions);
+}
+
+bool TilePagedLOD::addChild(osg::Node* node)
+{
+    if (!node)
+        return false;
+    const auto* tile = dynamic_cast<TileNode*>(node);
+    if (tile && !tile->isValid()) {
+        stopRefining();
+        return true;
+    }
+    // A node gets its own tile while it is being built; that one enters the scene along with the node.
+    if (!tile && isInLiveTerrain())
+        for (TileNode* arrived : TileCollector::tilesIn(*node))
+            _liveTiles->add(*arrived);
+    return osg::PagedLOD::addChild(node);
+}
+
+/// False for a node that has expired, or whose terrain has been rebuilt, while its sub-tiles were loading.
+bool TilePagedLOD::isInLiveTerrain()
+{
+    const TileNode* tile = getTile();
+    return !tile || _liveTiles->get(tile->getKey()) == tile;
+}
+
+void TilePagedLOD::stopRefining()
+{
+    setFileName(kSubTiles, {});
+    setRange(kSubTiles, 0.0f, 0.0f);
+    setRange(kTile, 0.0f, FLT_MAX);
+}
+
+bool TilePagedLOD::removeExpiredChildren(double expiryTime, unsigned expiryFrame, osg::NodeList& removed)
+{
+    if (getNumChildren() <= _numChildrenThatCannotBeExpired)
+        return false;
+    const unsigned last = getNumChildren() - 1;
+    const PerRangeData& record = _perRangeDataList[last];
+    if (record._filename.empty() || expiryTime <= record._timeStamp + record._minExpiryTime ||
+        expiryFrame <= std::uint64_t(record._frameNumber) + record._minExpiryFrames)
+        return false;
+
+    removed.push_back(_children[last]);
+    releaseTiles(*_children[last]);
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the range and the file name stay, for the next request
+    return osg::Group::removeChildren(last, 1);
+}
+
+/// A tile that is not live has never been drawn, or has been released already.
+void TilePagedLOD::releaseTiles(osg::Node& graph)
+{
+    ResourceReleaser::ObjectList expired;
+    for (TileNode* tile : TileCollector::tilesIn(graph))
+        if (_liveTiles->remove(*tile))
+            expired.emplace_back(tile);
+    _releaser->push(expired);
+}
+
+} // namespace osgEarth::Drivers::KQTerrainEngine
