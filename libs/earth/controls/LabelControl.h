@@ -12,7 +12,12 @@ namespace osgEarth::Util::Controls {
 class LabelControl : public Control
 {
 public:
-    explicit LabelControl(std::string text = {}, float fontSize = 18, const Symbology::Color& color = {});
+    /// Font sizes, in pixels.
+    static constexpr float kNormalFont = 18;
+    static constexpr float kSmallFont = 14;
+
+    explicit LabelControl(std::string text = {}, float fontSize = kNormalFont,
+                          const Symbology::Color& color = {});
 
     const std::string& getText() const { return _text; }
     void setText(const std::string& text);
