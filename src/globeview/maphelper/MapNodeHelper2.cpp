@@ -1,0 +1,102 @@
+#include "globeview/maphelper/MapNodeHelper2.h"
+
+#include "earth/core/Notify.h"
+#include "earth/effects/EarthManipulator.h"
+#include "earth/terrain/MapNode.h"
+#include "globeview/maphelper/ArgumentList.h"
+#include "globeview/maphelper/LogTag.h"
+#include "globeview/maphelper/SceneSetup.h"
+
+#include <osgDB/ReadFile>
+#include <osgDB/WriteFile>
+#include <osgGA/StateSetManipulator>
+#include <osgViewer/ViewerEventHandlers>
+
+namespace osgEarth::Util {
+namespace {
+
+osg::ref_ptr<osgDB::Options> withDefaultMapOptions(const osgDB::Options* readOptions)
+{
+    Config terrain;
+    terrain.set("elevation_smoothing", false);
+    MapNodeOptions defaults;
+    defaults.setTerrainOptions(TerrainOptions(ConfigOptions(terrain)));
+
+    osg::ref_ptr<osgDB::Options> options = Registry::cloneOrCreateOptions(readOptions);
+    options->setPluginStringData("osgEarth.defaultOptions", defaults.getConfig().toJSON());
+    return options;
+}
+
+/// osgDB takes an option's value for one more file to read, so it is given a copy without the options.
+osg::ref_ptr<osg::Node> readNamedFiles(osg::ArgumentParser& arguments, const osgDB::Options* options)
+{
+    ArgumentList files(std::vector<std::string>(arguments.argv(), arguments.argv() + arguments.argc()));
+    SceneOptions::read(files.parser());
+    return osgDB::readNodeFiles(files.parser(), options);
+}
+
+/// A graph that holds a map node, or null.
+osg::ref_ptr<osg::Node> readMap(osg::ArgumentParser& arguments, const osgDB::Options* readOptions)
+{
+    osg::ref_ptr<osg::Node> node = readNamedFiles(arguments, withDefaultMapOptions(readOptions));
+    if (MapNode::get(node))
+        return node;
+    if (node)
+        OE_WARN << kHelperTag << "Loaded scene graph does not contain a MapNode - aborting" << std::endl;
+    else if (arguments.find("--images") < 0)
+        OE_WARN << kHelperTag << "No earth file." << std::endl;
+    else
+        return new MapNode;
+    return nullptr;
+}
+
+void writeMap(const MapNode& mapNode, const std::string& file)
+{
+    OE_NOTICE << kHelperTag << "Writing earth file: " << file << std::endl;
+    if (!osgDB::writeNodeFile(mapNode, file))
+        OE_WARN << kHelperTag << "Failed to write " << file << std::endl;
+}
+
+} // namespace
+
+osg::Group* MapNodeHelper2::load(osg::ArgumentParser& arguments, osgViewer::View* view,
+                                 Controls::Container* userContainer, const osgDB::Options* readOptions) const
+{
+    const std::string outputFile = takeValue(arguments, "--out-earth");
+    const osg::ref_ptr<osg::Node> node = readMap(arguments, readOptions);
+    if (!node)
+        return nullptr;
+    MapNode* mapNode = MapNode::get(node);
+
+    if (view && !dynamic_cast<EarthManipulator*>(view->getCameraManipulator()))
+        OE_WARN << kHelperTag << "Helper used before installing an EarthManipulator" << std::endl;
+
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(node);
+    if (view)
+        parse(mapNode, arguments, view, root, userContainer);
+    if (!outputFile.empty())
+        writeMap(*mapNode, outputFile);
+    if (view)
+        configureView(view);
+    return root.release();
+}
+
+void MapNodeHelper2::parse(MapNode* mapNode, osg::ArgumentParser& arguments, osgViewer::View* view,
+                           osg::Group* root, Controls::Container* userContainer) const
+{
+    SceneSetup(SceneOptions::read(arguments), *mapNode, *view, root ? *root : *mapNode, userContainer)
+        .apply();
+}
+
+void MapNodeHelper2::configureView(osgViewer::View* view) const
+{
+    const osg::ref_ptr<osgViewer::StatsHandler> statistics = new osgViewer::StatsHandler;
+    statistics->setKeyEventTogglesOnScreenStats('u');
+    statistics->setKeyEventPrintsOutStats('U');
+    view->addEventHandler(statistics);
+    view->addEventHandler(new osgGA::StateSetManipulator(view->getCamera()->getOrCreateStateSet()));
+    view->addEventHandler(new osgViewer::ScreenCaptureHandler);
+}
+
+} // namespace osgEarth::Util
