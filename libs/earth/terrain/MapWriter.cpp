@@ -91,7 +91,7 @@ std::string locationFrom(const fs::path& folder, const Config& setting)
     Config holder;
     holder.add(setting);
     holder.setReferrer(fs::current_path() / "");
-    const std::string location = holder.path(setting.key());
+    std::string location = holder.path(setting.key());
     if (location == setting.value())
         return location;
 
