@@ -1,12 +1,13 @@
 #include "support/Files.h"
 #include "support/Meshes.h"
 #include "support/OffscreenViewer.h"
+#include "support/Process.h"
 
 #include <gmock/gmock.h>
+#include <osgDB/ObjectWrapper>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 #include <osgUtil/SmoothingVisitor>
-#include <sys/wait.h>
 
 using namespace support;
 using namespace testing;
@@ -34,10 +35,11 @@ struct MeshLod : Test
     /// Runs the program in the folder.
     Outcome run(const std::string& arguments) const
     {
-        const std::string command = "cd '" + folder.path() + "' && '" + builtFile("bin/mesh-lod") + "' " +
-                                    arguments + " >output 2>errors";
-        const int status = std::system(command.c_str());
-        return {WEXITSTATUS(status), readFile(folder.file("output")), readFile(folder.file("errors"))};
+        std::vector<std::string> command = {"env", "--chdir", folder.path(), builtFile("bin/mesh-lod")};
+        osgDB::split(arguments, command);
+        Process process(command);
+        const int status = process.wait();
+        return {status, process.output(), process.errors()};
     }
 
     const TempFolder folder;
