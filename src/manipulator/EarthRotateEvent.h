@@ -9,7 +9,10 @@
 
 namespace osgEarth {
 class MapNode;
+namespace Util {
+class Map3DManipulator;
 }
+} // namespace osgEarth
 
 /// Tells a Map3DManipulator what lies under the pointer: a press anchors rotation there, and a wheel turn
 /// over a model locks the camera on it. It consumes no event. Used on the render thread.
@@ -44,8 +47,8 @@ protected:
     ~EarthRotateEvent() override;
 
 private:
-    osg::ref_ptr<osgEarth::MapNode> _mapNode;
     osg::ref_ptr<osg::Node> _mapRoot;
+    osg::ref_ptr<osgEarth::MapNode> _mapNode;
     osg::ref_ptr<osg::Node> _designRoot;
-    osg::observer_ptr<osgGA::CameraManipulator> _manipulator;
+    osg::observer_ptr<osgEarth::Util::Map3DManipulator> _manipulator;
 };

@@ -337,8 +337,9 @@ private:
     Viewpoint flightStartFromHere() const;
     Viewpoint completed(Viewpoint target) const;
     std::optional<osg::Vec3d> placeOf(const Viewpoint& viewpoint) const;
-    void planFlight(double duration);
-    void endFlight();
+    static std::optional<osg::Matrixd> frameOf(const osg::Node* node);
+    void beginFlight(const Viewpoint& start, const Viewpoint& target, double duration);
+    bool moveAlongFlight(const Viewpoint& start, const Viewpoint& target, double progress);
     void followRotationOf(const osg::Matrixd& nodeToWorld, double progress);
     void releaseVanishedTether();
     void reportTetherChange(const osg::Node* formerNode);

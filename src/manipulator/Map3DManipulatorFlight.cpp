@@ -1,0 +1,222 @@
+// Viewpoints, and flights between them.
+
+#include "earth/core/Notify.h"
+#include "manipulator/CameraGeometry.h"
+#include "manipulator/FlightPath.h"
+#include "manipulator/Map3DManipulator.h"
+
+namespace osgEarth::Util {
+namespace {
+
+using namespace CameraGeometry;
+using FlightPath::blend;
+
+/// Degrees: the flattest view that a flight or a tether may leave behind.
+constexpr double kFlattestResetPitch = -10.0;
+
+/// A value that is not a number counts as unset.
+template <typename Kind>
+void fillIn(optional<Quantity<Kind>>& value, const optional<Quantity<Kind>>& present)
+{
+    if (!value.isSet() || !std::isfinite(value->as(Unit<Kind>{1.0})))
+        value = *present;
+}
+
+double radians(const optional<Angle>& angle)
+{
+    return angle->as(Units::RADIANS);
+}
+
+double metres(const optional<Distance>& distance)
+{
+    return distance->as(Units::METERS);
+}
+
+} // namespace
+
+Viewpoint Map3DManipulator::getViewpoint() const
+{
+    Viewpoint viewpoint = getTetherNodeViewpoint();
+    if (!isTethering() && _srs)
+        viewpoint.focalPoint() = _centerMap;
+
+    const EulerAngles angles = eulerAnglesOf(_rotation);
+    viewpoint.heading() = Angle(osg::RadiansToDegrees(angles.azimuth), Units::DEGREES);
+    viewpoint.pitch() = Angle(osg::RadiansToDegrees(angles.pitch), Units::DEGREES);
+    viewpoint.range() = Distance(_distance, Units::METERS);
+    if (_positionOffset != osg::Vec3d())
+        viewpoint.positionOffset() = _positionOffset;
+    return viewpoint;
+}
+
+void Map3DManipulator::setHomeViewpoint(const Viewpoint& viewpoint, double duration)
+{
+    _homeViewpoint = viewpoint;
+    _homeViewpointDuration = duration;
+}
+
+void Map3DManipulator::setViewpoint(const Viewpoint& viewpoint, double duration)
+{
+    _throwing = false;
+    _task->type = Task::Type::Idle;
+    if (!established()) {
+        _pendingViewpoint = viewpoint;
+        _pendingViewpointDuration = duration;
+        return;
+    }
+
+    const Viewpoint target = completed(viewpoint);
+    if (!target.getNode() && !placeOf(target)) {
+        OE_WARN << kLogTag << "The viewpoint is not on the map: " << viewpoint.toString() << "\n";
+        return;
+    }
+
+    const osg::ref_ptr<osg::Node> formerTetherNode = getTetherNode();
+    const Viewpoint start = flightStartFromHere();
+    OE_DEBUG << kLogTag << "setViewpoint:\n"
+             << "    from " << start.toString() << "\n"
+             << "    to   " << target.toString() << "\n";
+    beginFlight(start, target, duration);
+    reportTetherChange(formerTetherNode);
+}
+
+/// The viewpoint, with the camera's present values for what it leaves unset.
+Viewpoint Map3DManipulator::completed(Viewpoint target) const
+{
+    const Viewpoint present = getViewpoint();
+    fillIn(target.heading(), present.heading());
+    fillIn(target.pitch(), present.pitch());
+    fillIn(target.range(), present.range());
+    if (!isFinite(*target.positionOffset()))
+        target.positionOffset().unset();
+
+    if (!target.getNode() && !target.focalPoint().isSet()) {
+        if (isTethering())
+            target.setNode(getTetherNode());
+        else
+            target.focalPoint() = _centerMap;
+    }
+    return target;
+}
+
+Viewpoint Map3DManipulator::flightStartFromHere() const
+{
+    Viewpoint start = getViewpoint();
+    start.focalPoint() = _centerMap;
+    // A camera that is still on its way to a node does not start from that node.
+    if (isSettingViewpoint())
+        start.setNode(nullptr);
+    return start;
+}
+
+/// The origin of the viewpoint's node, or else its focal point.
+std::optional<osg::Vec3d> Map3DManipulator::placeOf(const Viewpoint& viewpoint) const
+{
+    if (const auto frame = frameOf(viewpoint.getNode()))
+        return frame->getTrans();
+    osg::Vec3d world;
+    if (viewpoint.focalPoint()->isValid() && viewpoint.focalPoint()->transform(_srs).toWorld(world))
+        return world;
+    return std::nullopt;
+}
+
+void Map3DManipulator::beginFlight(const Viewpoint& start, const Viewpoint& target, double duration)
+{
+    _flightStart = start;
+    _flightTarget = target;
+    _flightStartTetherRotation = _tetherRotation;
+    _flightEndTetherRotation = osg::Quat();
+    _flightArcHeight = 0.0;
+
+    if (!(duration > 0.0)) {
+        _flightDuration = 0.0;
+        _flightStartTime = _timeNow;
+        setViewpointFrame(_timeNow);
+        return;
+    }
+
+    _flightDuration = duration;
+    _flightStartTime.reset();
+    const double travel = (placeOf(target).value_or(_center) - placeOf(start).value_or(_center)).length();
+    if (_settings->getArcViewpoints())
+        _flightArcHeight = FlightPath::arcHeight(start, target, travel);
+    if (_settings->getAutoViewpointDurationEnabled()) {
+        double shortest = 0.0, longest = 0.0;
+        _settings->getAutoViewpointDurationLimits(shortest, longest);
+        const double earthRadius = _srs->getEllipsoid()->getRadiusEquator();
+        _flightDuration = FlightPath::automaticDuration(travel / earthRadius, shortest, longest);
+    }
+}
+
+double Map3DManipulator::setViewpointFrame(double time)
+{
+    if (!_flightStart || !_flightTarget)
+        return 1.0;
+    if (!_flightStartTime) {
+        _flightStartTime = time;
+        return 0.0;
+    }
+
+    const double shareOfTime =
+        _flightDuration > 0.0 ? std::clamp((time - *_flightStartTime) / _flightDuration, 0.0, 1.0) : 1.0;
+    const double progress = FlightPath::easedProgress(shareOfTime);
+    if (!moveAlongFlight(*_flightStart, *_flightTarget, progress) || shareOfTime >= 1.0) {
+        _flightStart.reset();
+        if (!isTethering())
+            _flightTarget.reset();
+    }
+    return progress;
+}
+
+/// False when an end of the flight has no place, as when its node has left the scene.
+bool Map3DManipulator::moveAlongFlight(const Viewpoint& start, const Viewpoint& target, double progress)
+{
+    // Looked up for each frame, because a node may move.
+    const auto from = placeOf(start);
+    const auto to = placeOf(target);
+    if (!from || !to)
+        return false;
+
+    const double turn = wrapAngle(radians(target.heading()) - radians(start.heading()));
+    const double climb = progress < 1.0 ? std::sin(osg::PI * progress) * _flightArcHeight : 0.0;
+    setLookAt(isGeographic() ? FlightPath::overGlobe(*from, *to, progress) : blend(*from, *to, progress),
+              radians(start.heading()) + turn * progress,
+              blend(radians(start.pitch()), radians(target.pitch()), progress),
+              blend(metres(start.range()), metres(target.range()), progress) + climb,
+              blend(*start.positionOffset(), *target.positionOffset(), progress));
+    _tetherRotation.slerp(progress, _flightStartTetherRotation, _flightEndTetherRotation);
+    return true;
+}
+
+void Map3DManipulator::setLookAt(const osg::Vec3d& center, double azimuth, double pitch, double range,
+                                 const osg::Vec3d& positionOffset)
+{
+    setCenterAndFrame(center);
+    setDistance(range);
+    _positionOffset = positionOffset;
+    _rotation = getQuaternion(wrapAngle(azimuth), clampPitch(pitch));
+}
+
+void Map3DManipulator::clearViewpoint()
+{
+    const osg::ref_ptr<osg::Node> formerTetherNode = getTetherNode();
+    _flightStart.reset();
+    _flightTarget.reset();
+    resetLookAt();
+    reportTetherChange(formerTetherNode);
+}
+
+void Map3DManipulator::resetLookAt()
+{
+    const double tooFlatBy = eulerAnglesOf(_rotation).pitch - osg::DegreesToRadians(kFlattestResetPitch);
+    if (tooFlatBy > 0.0)
+        rotate(0.0, -tooFlatBy);
+
+    const osg::Vec3d eye = getMatrix().getTrans();
+    recalculateCenter(osg::Matrixd::rotate(_rotation * _centerRotation));
+    setDistance((eye - _center).length());
+    clearOffsets();
+    _tetherRotation = _flightStartTetherRotation = _flightEndTetherRotation = osg::Quat();
+}
+
+} // namespace osgEarth::Util

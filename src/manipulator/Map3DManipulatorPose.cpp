@@ -1,0 +1,246 @@
+// The camera's state: from it to a matrix, and back.
+
+#include "manipulator/CameraGeometry.h"
+#include "manipulator/Map3DManipulator.h"
+
+namespace osgEarth::Util {
+namespace {
+
+using namespace CameraGeometry;
+
+/// Whatever the settings allow. Outside these metres, rounding leaves nothing of the view axis.
+constexpr double kLeastDistance = 1e-3;
+constexpr double kGreatestDistance = 1e10;
+
+/// The sine of the latitude, 80°, beyond which north turns too quickly for a moving camera to follow it.
+constexpr double kPolarSine = 0.9848;
+
+void report(const EulerAngles& angles, double* azimuth, double* pitch)
+{
+    if (azimuth)
+        *azimuth = angles.azimuth;
+    if (pitch)
+        *pitch = angles.pitch;
+}
+
+} // namespace
+
+osg::Matrixd Map3DManipulator::getMatrix() const
+{
+    using osg::Matrixd;
+    return Matrixd::translate(osg::Vec3d(_screenOffset, _distance)) *
+           Matrixd::rotate(_rotation * _tetherRotation) * Matrixd::translate(_positionOffset) *
+           Matrixd::rotate(_centerRotation) * Matrixd::translate(_center);
+}
+
+osg::Matrixd Map3DManipulator::getInverseMatrix() const
+{
+    using osg::Matrixd;
+    return Matrixd::translate(-_center) * Matrixd::rotate(_centerRotation.inverse()) *
+           Matrixd::translate(-_positionOffset) * Matrixd::rotate((_rotation * _tetherRotation).inverse()) *
+           Matrixd::translate(-osg::Vec3d(_screenOffset, _distance));
+}
+
+void Map3DManipulator::updateCamera(osg::Camera& camera)
+{
+    releaseVanishedTether();
+    if (isTethering())
+        updateTether();
+    osgGA::CameraManipulator::updateCamera(camera);
+}
+
+osgUtil::SceneView::FusionDistanceMode Map3DManipulator::getFusionDistanceMode() const
+{
+    return osgUtil::SceneView::USE_FUSION_DISTANCE_VALUE;
+}
+
+void Map3DManipulator::setByMatrix(const osg::Matrixd& matrix)
+{
+    if (!established() || !isUsableFrame(matrix))
+        return;
+    if (!focusOnTerrainAhead(matrix)) {
+        const osg::Vec3d eye = matrix.getTrans();
+        if (const auto below = terrainAtVertical(eye, reachAcrossScene(eye))) {
+            focusOn(*below, matrix);
+            setWorldRotation(_centerRotation);
+        }
+    }
+    recalculateRoll();
+    collisionDetect();
+}
+
+void Map3DManipulator::setByInverseMatrix(const osg::Matrixd& matrix)
+{
+    if (isUsableFrame(matrix))
+        setByMatrix(osg::Matrixd::inverse(matrix));
+}
+
+void Map3DManipulator::setByLookAt(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
+{
+    const osg::Vec3d look = center - eye;
+    const double beyond = _node.valid() ? 2.0 * (eye - _node->getBound().center()).length() : 0.0;
+    setByLookAtRaw(eye, terrainBetween(eye, center + unit(look) * beyond).value_or(center), up);
+    clearOffsets();
+}
+
+void Map3DManipulator::setByLookAtRaw(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
+{
+    if (!isFinite(eye) || !isFinite(center))
+        return;
+    const osg::Quat rotation = lookingAlong(center - eye, up, worldRotation());
+    setCenterAndFrame(center);
+    setDistance((center - eye).length());
+    setWorldRotation(rotation);
+    recalculateRoll();
+}
+
+void Map3DManipulator::setDistance(double distance)
+{
+    const double allowed =
+        osg::clampBetween(distance, _settings->getMinDistance(), _settings->getMaxDistance());
+    if (!std::isnan(allowed))
+        _distance = std::clamp(allowed, kLeastDistance, kGreatestDistance);
+}
+
+bool Map3DManipulator::createLocalCoordFrame(const osg::Vec3d& point, osg::Matrixd& frame) const
+{
+    GeoPoint onMap;
+    return _srs && onMap.fromWorld(_srs, point) && onMap.createLocalToWorld(frame);
+}
+
+osg::Vec3d Map3DManipulator::upAt(const osg::Vec3d& point) const
+{
+    osg::Matrixd frame;
+    createLocalCoordFrame(point, frame);
+    return getUpVector(frame);
+}
+
+void Map3DManipulator::setCenter(const osg::Vec3d& point)
+{
+    _center = point;
+    if (_srs && _centerMap.fromWorld(_srs, point))
+        _centerMap.createLocalToWorld(_centerLocalFrame);
+    _centerHeight = isGeographic() ? point.length() : point.z();
+}
+
+osg::Matrixd Map3DManipulator::getRotation(const osg::Vec3d& point) const
+{
+    return osg::Matrixd::rotate(computeCenterRotation(point).inverse());
+}
+
+osg::Quat Map3DManipulator::computeCenterRotation(const osg::Vec3d& point) const
+{
+    return lookingDown(upAt(point));
+}
+
+void Map3DManipulator::setCenterAndFrame(const osg::Vec3d& point)
+{
+    setCenter(point);
+    _centerRotation = computeCenterRotation(point);
+}
+
+/// Carries the camera along with the focal point. It keeps its heading, except near a pole, where that would
+/// spin it round: there it keeps its direction over the ground.
+void Map3DManipulator::slideCenterTo(const osg::Vec3d& point)
+{
+    const bool nearPole = isGeographic() && std::abs(unit(_center + point).z()) > kPolarSine;
+    const osg::Quat formerFrame = _centerRotation;
+    setCenterAndFrame(point);
+    if (nearPole)
+        _rotation *= twistBetween(formerFrame, _centerRotation);
+}
+
+void Map3DManipulator::setWorldRotation(const osg::Quat& rotation)
+{
+    _rotation = rotation * (_tetherRotation * _centerRotation).inverse();
+}
+
+/// Takes on a camera matrix, with a point of its view axis as the focal point.
+void Map3DManipulator::focusOn(const osg::Vec3d& point, const osg::Matrixd& camera)
+{
+    setCenterAndFrame(point);
+    setDistance((camera.getTrans() - point).length());
+    setWorldRotation(rotationOf(camera));
+    // The matrix holds the offsets already. Kept, they would move the camera once more.
+    clearOffsets();
+}
+
+/// Takes on a camera matrix, if its view axis meets the terrain.
+bool Map3DManipulator::focusOnTerrainAhead(const osg::Matrixd& camera)
+{
+    const osg::Vec3d eye = camera.getTrans();
+    const auto hit = terrainBetween(eye, eye + lookOf(camera) * reachAcrossScene(eye));
+    if (hit)
+        focusOn(*hit, camera);
+    return hit.has_value();
+}
+
+void Map3DManipulator::clearOffsets()
+{
+    _positionOffset = {};
+    _screenOffset = {};
+}
+
+bool Map3DManipulator::recalculateCenterFromLookVector()
+{
+    osg::Vec3d eye, target, up;
+    if (!intersectLookVector(eye, target, up))
+        return false;
+    focusOn(target, getMatrix());
+    return true;
+}
+
+void Map3DManipulator::recalculateCenter(const osg::Matrixd& frame)
+{
+    if (!_node.valid())
+        return;
+    // Each search starts a little behind the centre, so that terrain right at it is found.
+    constexpr double kOverlap = 0.1;
+    const osg::Vec3d reach = axisOf(frame, 2) * (_node->getBound().radius() / 4.0);
+    const auto above = terrainBetween(_center - reach * kOverlap, _center + reach);
+    const auto below = terrainBetween(_center + reach * kOverlap, _center - reach);
+    if (above && (!below || (*above - _center).length2() < (*below - _center).length2()))
+        setCenter(*above);
+    else if (below)
+        setCenter(*below);
+}
+
+void Map3DManipulator::recalculateRoll()
+{
+    _centerRotation = withoutRoll(_centerRotation, getUpVector(_centerLocalFrame));
+}
+
+void Map3DManipulator::getEulerAngles(const osg::Quat& rotation, double* azimuth, double* pitch)
+{
+    report(eulerAnglesOf(rotation), azimuth, pitch);
+}
+
+void Map3DManipulator::getCompositeEulerAngles(double* azimuth, double* pitch) const
+{
+    report(eulerAnglesOf(worldRotation() * _centerLocalFrame.getRotate().inverse()), azimuth, pitch);
+}
+
+osg::Quat Map3DManipulator::getQuaternion(double azimuth, double pitch)
+{
+    return rotationFrom({azimuth, pitch});
+}
+
+osg::Quat Map3DManipulator::GetRotation(osg::Vec3d from, osg::Vec3d to)
+{
+    return rotationBetween(from, to);
+}
+
+double Map3DManipulator::clampPitch(double pitch) const
+{
+    return osg::clampBetween(pitch, osg::DegreesToRadians(_settings->getMinPitch()),
+                             osg::DegreesToRadians(_settings->getMaxPitch()));
+}
+
+void Map3DManipulator::collapseTetherRotationIntoRotation()
+{
+    const EulerAngles seen = eulerAnglesOf(_rotation * _tetherRotation);
+    _rotation = getQuaternion(seen.azimuth, clampPitch(seen.pitch));
+    _tetherRotation = osg::Quat();
+}
+
+} // namespace osgEarth::Util
