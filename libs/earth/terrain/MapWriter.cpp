@@ -83,31 +83,31 @@ bool namesFile(const Config& config)
     return (config.key() == "url" || endsWith(config.key(), "_file")) && !config.value().empty();
 }
 
-/// How a map file in the folder names the file that a setting names. What lies in or below the folder stays
-/// relative, so that the two can be moved together.
-std::string locationFrom(const fs::path& folder, const Config& setting)
+/// How a map file in the folder names the file that a setting of `owner` names. What lies in or below the
+/// folder stays relative, so that the two can be moved together.
+std::string locationFrom(const fs::path& folder, const Config& owner, const Config& setting)
 {
-    // A setting made in code is relative to the working directory.
+    // What was made in code is relative to the working directory.
     Config holder;
     holder.add(setting);
-    holder.setReferrer(fs::current_path() / "");
-    std::string location = holder.path(setting.key());
+    holder.setReferrer(owner.referrer().empty() ? (fs::current_path() / "").string() : owner.referrer());
+    const fs::path location = holder.path(setting.key());
     if (location == setting.value())
         return location;
 
     std::error_code unreachable;
-    const fs::path file = location;
-    const fs::path relative = fs::relative(file.parent_path(), folder, unreachable);
+    const fs::path relative = fs::relative(location.parent_path(), folder, unreachable);
     if (relative.empty() || *relative.begin() == "..")
         return location;
-    return (relative / file.filename()).lexically_normal();
+    return (relative / location.filename()).lexically_normal();
 }
 
 Config relocated(const Config& config, const fs::path& folder)
 {
-    Config result(config.key(), namesFile(config) ? locationFrom(folder, config) : config.value());
+    Config result(config.key(), config.value());
     for (const Config& child : config.children())
-        result.add(relocated(child, folder));
+        result.add(namesFile(child) ? Config(child.key(), locationFrom(folder, config, child))
+                                    : relocated(child, folder));
     return result;
 }
 

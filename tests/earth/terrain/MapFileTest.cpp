@@ -25,7 +25,13 @@ class ProbeExtension : public Extension, public ExtensionInterface<MapNode>
 public:
     static constexpr const char* kPluginName = "osgearth_probe";
 
-    explicit ProbeExtension(const ConfigOptions& options = {}) : _options(options) {}
+    /// Sets its key anew, as typed options do, after which only the element knows the file it came from.
+    explicit ProbeExtension(const ConfigOptions& options = {})
+    {
+        Config config = options.getConfig();
+        config.set("star_file", std::string(config.value("star_file")));
+        _options = config;
+    }
     ProbeExtension(const ProbeExtension&, const osg::CopyOp&) {}
     META_Object(test, ProbeExtension)
 
