@@ -15,7 +15,7 @@ public:
     MapNode();
     explicit MapNode(Map* map, const MapNodeOptions& options = {});
 
-    /// The topmost map node in a graph, which may be null, or null.
+    /// The topmost map node in a graph. Null when there is none, or no graph.
     static MapNode* findMapNode(osg::Node* graph, unsigned traversalMask = ~0u);
     static MapNode* get(osg::Node* graph, unsigned traversalMask = ~0u)
     {

@@ -11,8 +11,8 @@ namespace osgEarth {
 /// map, because the camera's near and far planes were fitted to what the last frame showed.
 struct PickRay
 {
-    /// The position is as an event of the view gives it. Empty unless the view is an osgViewer::View whose
-    /// camera has usable matrices.
+    /// The position is in pixels from the bottom left, as an event of the view's window gives it. Empty
+    /// unless the view is an osgViewer::View whose camera has usable matrices.
     static std::optional<PickRay> under(osg::View* view, float x, float y);
 
     /// The nearest point at which it meets a node that stands in world coordinates.

@@ -30,7 +30,7 @@ public:
     /// The graph holds the tiles, and is only observed.
     explicit Terrain(osg::Node* graph) : _graph(graph) {}
 
-    /// The point of the terrain at a window position, as an event of the view gives it.
+    /// The point of the terrain at a window position, as PickRay::under() takes it.
     /// False, with `world` untouched, when there is none.
     bool getWorldCoordsUnderMouse(osg::View* view, float x, float y, osg::Vec3d& world) const;
 
