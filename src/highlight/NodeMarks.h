@@ -7,8 +7,8 @@
 
 /// How a node is to be drawn, as its user values "highlight", "transparent" and "usenewhighlight" say.
 ///
-/// Only the render thread marks nodes. A node has a CHighLightCullCallback exactly while it is highlighted
-/// or transparent.
+/// Only the render thread marks nodes. Marking one also gives it a CHighLightCullCallback, which goes with
+/// its last mark.
 struct NodeMarks
 {
     static NodeMarks Of(const osg::Node& node);
