@@ -192,6 +192,10 @@ public:
 
     // Following other cameras: Map3DManipulatorSync.cpp
 
+    // osg::Referenced has members of these names too.
+    using IManipulatorSubject::addObserver;
+    using IManipulatorSubject::removeObserver;
+
     /// Looks at the sender's focal point from the sender's distance, with its own heading and pitch.
     void handleFromObserver(INotifyThings* notification) override;
 

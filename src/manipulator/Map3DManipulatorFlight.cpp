@@ -168,18 +168,18 @@ double Map3DManipulator::setViewpointFrame(double time)
     return progress;
 }
 
-/// False when an end of the flight has no place, as when its node has left the scene.
+/// False when the target has no place, as when its node has left the scene.
 bool Map3DManipulator::moveAlongFlight(const Viewpoint& start, const Viewpoint& target, double progress)
 {
     // Looked up for each frame, because a node may move.
-    const auto from = placeOf(start);
+    const osg::Vec3d from = placeOf(start).value_or(_center);
     const auto to = placeOf(target);
-    if (!from || !to)
+    if (!to)
         return false;
 
     const double turn = wrapAngle(radians(target.heading()) - radians(start.heading()));
     const double climb = progress < 1.0 ? std::sin(osg::PI * progress) * _flightArcHeight : 0.0;
-    setLookAt(isGeographic() ? FlightPath::overGlobe(*from, *to, progress) : blend(*from, *to, progress),
+    setLookAt(isGeographic() ? FlightPath::overGlobe(from, *to, progress) : blend(from, *to, progress),
               radians(start.heading()) + turn * progress,
               blend(radians(start.pitch()), radians(target.pitch()), progress),
               blend(metres(start.range()), metres(target.range()), progress) + climb,
