@@ -36,25 +36,20 @@ void addRow(Grid& grid, const std::string& kind, const Layer& layer, const std::
 
 /// The extension "mapinspector": lists the layers that the map has when the panel is made, with the extents
 /// of their data in the map's coordinates.
-class MapInspectorExtension : public PanelExtension, public ExtensionInterface<MapNode>
+class MapInspectorExtension : public PanelExtension<MapInspectorExtension>
 {
 public:
     static constexpr const char* kPluginName = "osgearth_mapinspector";
+    static constexpr const char* kClassName = "MapInspectorExtension";
 
-    explicit MapInspectorExtension(const ConfigOptions& options = {}) : PanelExtension(options) {}
-    MapInspectorExtension(const MapInspectorExtension& other, const osg::CopyOp& /*copy*/)
-        : PanelExtension(other.getConfigOptions())
-    {}
-    META_Object(osgEarth, MapInspectorExtension)
+    using PanelExtension::PanelExtension;
 
         using PanelExtension::connect;
-    using PanelExtension::disconnect;
     bool connect(MapNode* mapNode) override
     {
         _map = MapFrame(mapNode->getMap());
         return true;
     }
-    bool disconnect(MapNode* /*mapNode*/) override { return true; }
 
 private:
     osg::ref_ptr<Control> createPanel() override

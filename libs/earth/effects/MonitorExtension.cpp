@@ -42,16 +42,13 @@ private:
 };
 
 /// The extension "monitor": shows how much memory the process has in use.
-class MonitorExtension : public PanelExtension, public ExtensionInterface<osg::View>
+class MonitorExtension : public PanelExtension<MonitorExtension>, public ExtensionInterface<osg::View>
 {
 public:
     static constexpr const char* kPluginName = "osgearth_monitor";
+    static constexpr const char* kClassName = "MonitorExtension";
 
-    explicit MonitorExtension(const ConfigOptions& options = {}) : PanelExtension(options) {}
-    MonitorExtension(const MonitorExtension& other, const osg::CopyOp& /*copy*/)
-        : PanelExtension(other.getConfigOptions())
-    {}
-    META_Object(osgEarth, MonitorExtension)
+    using PanelExtension::PanelExtension;
 
         using PanelExtension::connect;
     using PanelExtension::disconnect;

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "earth/controls/Container.h"
-#include "earth/core/Extension.h"
+#include "earth/effects/MapNodeExtension.h"
 
 namespace osgEarth::Util {
 
 /// An extension that adds a control to the container that it is connected to.
-class PanelExtension : public Extension, public ExtensionInterface<Controls::Control>
+template <typename Derived>
+class PanelExtension : public MapNodeExtension<Derived>, public ExtensionInterface<Controls::Control>
 {
 public:
-    const ConfigOptions& getConfigOptions() const override { return _options; }
+    using MapNodeExtension<Derived>::MapNodeExtension;
+
+    bool connect(MapNode* /*mapNode*/) override { return true; }
+    bool disconnect(MapNode* /*mapNode*/) override { return true; }
 
     bool connect(Controls::Control* control) override
     {
@@ -23,12 +27,7 @@ public:
     bool disconnect(Controls::Control* /*control*/) override { return true; }
 
 protected:
-    explicit PanelExtension(const ConfigOptions& options) : _options(options) {}
-
     virtual osg::ref_ptr<Controls::Control> createPanel() = 0;
-
-private:
-    ConfigOptions _options;
 };
 
 } // namespace osgEarth::Util
