@@ -44,7 +44,7 @@ public:
 
     using PanelExtension::PanelExtension;
 
-        using PanelExtension::connect;
+    using PanelExtension::connect;
     bool connect(MapNode* mapNode) override
     {
         _map = MapFrame(mapNode->getMap());

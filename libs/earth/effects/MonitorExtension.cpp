@@ -50,7 +50,7 @@ public:
 
     using PanelExtension::PanelExtension;
 
-        using PanelExtension::connect;
+    using PanelExtension::connect;
     using PanelExtension::disconnect;
 
     bool connect(osg::View* view) override

@@ -4,10 +4,9 @@
 #include "earth/core/Notify.h"
 #include "earth/effects/ActivityMonitorTool.h"
 #include "earth/effects/MouseCoordsTool.h"
+#include "globeview/maphelper/AnnoControlBuilder2.h"
 #include "globeview/maphelper/ApplyValueUniform.h"
 #include "globeview/maphelper/LogTag.h"
-
-#include <osgViewer/View>
 
 namespace osgEarth::Util::HelperPanels {
 namespace {
@@ -60,6 +59,15 @@ osg::ref_ptr<Container> createMainBox()
     box->setAbsorbEvents(true);
     placeAtBottom(*box, Control::ALIGN_LEFT);
     return box;
+}
+
+osg::ref_ptr<Control> createAnnotationList(osg::Node& annotations, osgViewer::View& view)
+{
+    AnnoControlBuilder2 builder(&view);
+    builder.setNodeMaskOverride(~0u);
+    annotations.accept(builder);
+    builder.getGrid()->setVertAlign(Control::ALIGN_TOP);
+    return builder.getGrid();
 }
 
 osg::ref_ptr<Control> createReadout(SceneOptions::Readout readout, MapNode& mapNode, osgViewer::View& view)

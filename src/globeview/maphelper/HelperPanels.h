@@ -21,6 +21,7 @@ namespace osgEarth::Util::HelperPanels {
 /// Empty, for the extensions to fill.
 osg::ref_ptr<Controls::Container> createMainBox();
 
+osg::ref_ptr<Controls::Control> createAnnotationList(osg::Node& annotations, osgViewer::View& view);
 osg::ref_ptr<Controls::Control> createReadout(SceneOptions::Readout readout, MapNode& mapNode,
                                               osgViewer::View& view);
 osg::ref_ptr<Controls::Control> createActivityBox(osgViewer::View& view);

@@ -1,10 +1,15 @@
 #include "globeview/maphelper/SceneSetup.h"
 
 #include "earth/core/Notify.h"
+#include "earth/effects/AutoClipPlaneCullCallback.h"
 #include "earth/effects/DataScanner.h"
+#include "earth/effects/LogarithmicDepthBuffer.h"
+#include "earth/effects/ShadowCaster.h"
+#include "earth/effects/VerticalScale.h"
 #include "earth/effects/kml/KML.h"
 #include "earth/terrain/MapNode.h"
 #include "globeview/maphelper/HelperPanels.h"
+#include "globeview/maphelper/InterposeGroup.h"
 #include "globeview/maphelper/LogTag.h"
 #include "globeview/maphelper/ToggleCanvasEventHandler.h"
 
@@ -46,14 +51,17 @@ void SceneSetup::apply()
 {
     followAnimationPath();
     addMainContainer();
+    addVerticalScale(); // before the KML is laid on the ground
     addKML();
     addMonitors();
     setUpProjection();
+    installDepthBuffer();
     addImageFolder();
     addContourMap();
     addUniformSliders();
     addExtensions();
     connectExtensions();
+    addShadows();
     if (!_root->containsNode(&_canvas))
         _root->addChild(&_canvas);
 }
@@ -79,6 +87,13 @@ void SceneSetup::addMainContainer()
     _view.addEventHandler(new ToggleCanvasEventHandler(&_canvas, kCanvasKey));
 }
 
+void SceneSetup::addVerticalScale()
+{
+    const Config& config = _mapNode.externalConfig().child("vertical_scale");
+    if (!config.empty() && _mapNode.getTerrainEngine())
+        _mapNode.getTerrainEngine()->addEffect(new VerticalScale(config));
+}
+
 void SceneSetup::addKML()
 {
     if (_options.kmlFile.empty())
@@ -88,6 +103,8 @@ void SceneSetup::addKML()
         OE_NOTICE << "Failed to load " << _options.kmlFile << std::endl;
         return;
     }
+    if (_options.kmlList)
+        _canvas.addControl(HelperPanels::createAnnotationList(*kml, _view));
 
     const osg::ref_ptr<osg::LOD> whenNear = new osg::LOD;
     whenNear->addChild(kml, 0, kKMLRangeMetres);
@@ -106,6 +123,20 @@ void SceneSetup::setUpProjection()
 {
     if (_options.ortho)
         _view.getCamera()->setProjectionMatrixAsOrtho(-1, 1, -1, 1, 0, 1);
+    if (_options.autoClip)
+        _mapNode.addCullCallback(new AutoClipPlaneCullCallback(&_mapNode));
+}
+
+void SceneSetup::installDepthBuffer()
+{
+    if (_options.depthBuffer == SceneOptions::DepthBuffer::Ordinary)
+        return;
+    const bool isPrecise = _options.depthBuffer == SceneOptions::DepthBuffer::LogarithmicPerFragment;
+    OE_INFO << kHelperTag << "Activating logarithmic depth buffer ("
+            << (isPrecise ? "precise" : "vertex-only") << ") on main camera" << std::endl;
+    LogarithmicDepthBuffer depthBuffer;
+    depthBuffer.setUseFragDepth(isPrecise);
+    depthBuffer.install(_view.getCamera());
 }
 
 void SceneSetup::addImageFolder()
@@ -168,6 +199,30 @@ void SceneSetup::connectExtensions()
             forView->connect(&_view);
         if (auto* forControl = ExtensionInterface<Controls::Control>::get(extension))
             forControl->connect(_mainContainer);
+    }
+}
+
+void SceneSetup::addShadows()
+{
+    const TerrainEngineNode* engine = _mapNode.getTerrainEngine();
+    int unit = 0;
+    if (!_options.shadows || !engine ||
+        !engine->getResources()->reserveTextureImageUnit(unit, "ShadowCaster"))
+        return;
+
+    const osg::ref_ptr<ShadowCaster> caster = new ShadowCaster;
+    caster->setTextureImageUnit(unit);
+    caster->setLight(_view.getLight());
+    caster->getShadowCastingGroup()->addChild(_mapNode.getModelLayerGroup());
+    if (_mapNode.getNumParents() > 0) {
+        interposeGroup(caster, _mapNode.getParent(0));
+    } else if (_root == &_mapNode) {
+        // The caller will show the map node itself, so anything above it would be out of the scene.
+        interposeGroup(caster, &_mapNode);
+    } else {
+        caster->addChild(&_mapNode);
+        _root->addChild(caster);
+        _root = caster;
     }
 }
 

@@ -26,14 +26,17 @@ public:
 private:
     void followAnimationPath();
     void addMainContainer();
+    void addVerticalScale();
     void addKML();
     void addMonitors();
     void setUpProjection();
+    void installDepthBuffer();
     void addImageFolder();
     void addContourMap();
     void addUniformSliders();
     void addExtensions();
     void connectExtensions();
+    void addShadows();
 
     void addExtension(const std::string& name);
 

@@ -1,5 +1,7 @@
 #include "earth/effects/kml/Ground.h"
 
+#include "earth/terrain/MapNode.h"
+
 #include <algorithm>
 
 namespace osgEarth::Drivers {
@@ -9,6 +11,14 @@ constexpr unsigned kCellsPerTile = 32;
 
 } // namespace
 
+Ground::Ground(const MapNode& mapNode) : _map(mapNode.getMap())
+{
+    if (const TerrainEngineNode* engine = mapNode.getTerrainEngine()) {
+        _verticalScale = *engine->getTerrainOptions().verticalScale();
+        _verticalOffset = *engine->getTerrainOptions().verticalOffset();
+    }
+}
+
 GeoPoint Ground::locate(const osg::Vec3d& place, AltitudeMode mode, double spacing)
 {
     const double altitude = mode == AltitudeMode::OnGround ? 0 : place.z();
@@ -16,7 +26,7 @@ GeoPoint Ground::locate(const osg::Vec3d& place, AltitudeMode mode, double spaci
         GeoPoint(SpatialReference::wgs84(), std::remainder(place.x(), 360.0), place.y(), altitude)
             .transform(_map.getProfile()->getSRS());
     if (point.isValid() && mode != AltitudeMode::Absolute)
-        point.z() += heightAt(point, spacing);
+        point.z() += heightAt(point, spacing) * _verticalScale + _verticalOffset;
     return point;
 }
 

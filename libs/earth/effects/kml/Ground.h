@@ -5,6 +5,10 @@
 
 #include <map>
 
+namespace osgEarth {
+class MapNode;
+}
+
 namespace osgEarth::Drivers {
 
 /// Puts places on a map, reading its elevation layers on the calling thread and keeping what it has read.
@@ -16,7 +20,7 @@ public:
     /// The least spacing worth asking for, in metres.
     static constexpr double kFinestSpacing = 15;
 
-    explicit Ground(const Map& map) : _map(&map) {}
+    explicit Ground(const MapNode& mapNode);
 
     /// In the map's coordinates; not valid when the map has no place for it. The ground's height comes from
     /// samples about `spacing` metres apart.
@@ -32,6 +36,9 @@ private:
     const osg::HeightField* fieldOf(const TileKey& key);
 
     MapFrame _map;
+    // As the terrain is drawn with.
+    double _verticalScale = 1;
+    double _verticalOffset = 0;
     std::map<TileKey, osg::ref_ptr<osg::HeightField>> _fields;
 };
 

@@ -18,8 +18,9 @@ using namespace Annotation;
 class SceneBuilder
 {
 public:
-    SceneBuilder(const KMLArchive& archive, const Map& map, const KMLOptions& options)
-        : _ground(map), _icons(archive, options.defaultIconSymbol ? *options.defaultIconSymbol->url() : "")
+    SceneBuilder(const KMLArchive& archive, const MapNode& mapNode, const KMLOptions& options)
+        : _ground(mapNode),
+          _icons(archive, options.defaultIconSymbol ? *options.defaultIconSymbol->url() : "")
     {
         if (options.defaultTextSymbol && options.defaultTextSymbol->halo().isSet())
             _haloColor = *options.defaultTextSymbol->halo()->color();
@@ -95,10 +96,10 @@ osg::ref_ptr<osg::Node> loadKML(const std::string& file, const MapNode& mapNode,
         if (!text)
             throw std::runtime_error("There is no such file, or no KML document in it");
 
-        const Map& map = *mapNode.getMap();
-        const osg::ref_ptr<LabelGroup> root = new LabelGroup(globeRadiusOf(map), options.declutter);
+        const osg::ref_ptr<LabelGroup> root =
+            new LabelGroup(globeRadiusOf(*mapNode.getMap()), options.declutter);
         root->setStateSet(createShapeState());
-        SceneBuilder(archive, map, options).addItems(readKMLItems(*text), *root);
+        SceneBuilder(archive, mapNode, options).addItems(readKMLItems(*text), *root);
         return root;
     } catch (const std::exception& error) {
         OE_WARN << "[KML] Cannot read " << file << ": " << error.what() << std::endl;
