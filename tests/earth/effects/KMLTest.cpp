@@ -163,19 +163,25 @@ TEST_F(KML, DrawsAPolygonWithItsHoleInASharedStyle)
         return "<LinearRing><coordinates>-" + r + ",-" + r + " " + r + ",-" + r + " " + r + "," + r + " -" +
                r + "," + r + " -" + r + ",-" + r + "</coordinates></LinearRing>";
     };
-    const auto picture = pictureOf(
-        load("<Style id='plot'><LineStyle><color>ffff0000</color><width>3</width></LineStyle>"
-             "<PolyStyle><color>ff00ff00</color></PolyStyle></Style>"
-             "<StyleMap id='pair'><Pair><key>normal</key><styleUrl>#plot</styleUrl></Pair></StyleMap>"
-             "<Folder><Placemark><styleUrl>#pair</styleUrl><Polygon><outerBoundaryIs>" +
-             ring("0.02") + "</outerBoundaryIs><innerBoundaryIs>" + ring("0.01") +
-             "</innerBoundaryIs></Polygon></Placemark></Folder>"));
+    const auto plot = [&](const std::string& fill) {
+        return pictureOf(
+            load("<Style id='plot'><LineStyle><color>ffff0000</color><width>3</width></LineStyle>"
+                 "<PolyStyle><color>ff00ff00</color><fill>" +
+                 fill +
+                 "</fill></PolyStyle></Style>"
+                 "<StyleMap id='pair'><Pair><key>normal</key><styleUrl>#plot</styleUrl></Pair></StyleMap>"
+                 "<Folder><Placemark><styleUrl>#pair</styleUrl><Polygon><outerBoundaryIs>" +
+                 ring("0.02") + "</outerBoundaryIs><innerBoundaryIs>" + ring("0.01") +
+                 "</innerBoundaryIs></Polygon></Placemark></Folder>"));
+    };
+    const auto picture = plot("1");
     support::keepPicture(*picture, "kml-polygon");
 
     // The outer ring is 4.44 km across, or 219 pixels; the outlines cover 1.5 pixels of each edge of the
     // fill.
     EXPECT_NEAR(countPixels(*picture, kGreen), 216 * 216 - 112 * 112, 1000);
     EXPECT_NEAR(countPixels(*picture, kBlue), 3 * 4 * (219 + 109), 300);
+    EXPECT_EQ(countPixels(*plot("0"), kGreen), 0);
 }
 
 TEST_F(KML, HidesLabelsThatOverlapOrLieBehindTheEarth)

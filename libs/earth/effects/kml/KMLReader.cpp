@@ -40,6 +40,18 @@ void readViewpoint(const pugi::xml_node& element, KMLItem& item)
     item.viewpointAltitudeMode = altitudeModeNamed(trim(view.child_value("altitudeMode")));
 }
 
+/// GDAL passes on a polygon's colour but not whether it is filled, so an unfilled one is made clear.
+void clearUnfilledPolygons(const pugi::xml_node& document)
+{
+    for (const pugi::xpath_node& found : document.select_nodes("//PolyStyle[fill]")) {
+        pugi::xml_node style = found.node();
+        if (!parse<bool>(style.child_value("fill")).value_or(true)) {
+            style.remove_child("color");
+            style.prepend_child("color").text() = "00ffffff";
+        }
+    }
+}
+
 /// Reads the outline, and gathers its placemarks and shared styles into one flat document.
 class Outline
 {
@@ -179,6 +191,7 @@ std::list<KMLItem> readKMLItems(const std::string& text)
     if (!document.child("kml"))
         throw std::runtime_error("It has no <kml> element");
 
+    clearUnfilledPolygons(document);
     Outline outline(document.child("kml"));
     if (!outline.placemarks.empty())
         readPlacemarks(outline);

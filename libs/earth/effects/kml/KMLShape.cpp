@@ -76,6 +76,8 @@ public:
 
     void addFill(const OGRPolygon& polygon, const KMLStyle& style)
     {
+        if (style.fillColor.a() <= 0)
+            return;
         osg::TriangleFunctor<TriangleAdder> adder;
         adder.builder = this;
         tessellate(polygon)->accept(adder);
