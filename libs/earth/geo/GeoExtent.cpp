@@ -1,5 +1,7 @@
 #include "earth/geo/GeoExtent.h"
 
+#include <algorithm>
+
 namespace osgEarth {
 namespace {
 
@@ -52,6 +54,24 @@ bool GeoExtent::intersects(const GeoExtent& other, bool checkSRS) const
 
     const double shift = turnsTo(_xMin, other._xMin);
     return other._xMin + shift < _xMax || other._xMax + (shift - kFullCircle) > _xMin;
+}
+
+GeoExtent GeoExtent::clampedTo(const GeoExtent& limits) const
+{
+    if (!limits.intersects(*this, false))
+        return {};
+
+    // In a geographic system this may meet the limits a turn further east or west, or both.
+    osg::BoundingBoxd part;
+    for (const double turn : {-kFullCircle, 0.0, kFullCircle}) {
+        const double west = std::max(_xMin + turn, limits._xMin);
+        const double east = std::min(_xMax + turn, limits._xMax);
+        if (west < east && (turn == 0.0 || limits._srs->isGeographic())) {
+            part.expandBy(west, std::max(_yMin, limits._yMin), 0.0);
+            part.expandBy(east, std::min(_yMax, limits._yMax), 0.0);
+        }
+    }
+    return {limits._srs, part.xMin(), part.yMin(), part.xMax(), part.yMax()};
 }
 
 GeoExtent GeoExtent::transform(const SpatialReference* to) const

@@ -33,6 +33,10 @@ public:
     /// be in this spatial reference; otherwise it is converted when need be.
     bool intersects(const GeoExtent& other, bool checkSRS = true) const;
 
+    /// The part inside limits of the same spatial reference, in their longitudes; not valid when there is
+    /// none.
+    GeoExtent clampedTo(const GeoExtent& limits) const;
+
     /// The rectangle that holds this one in another system; not valid when there is none.
     GeoExtent transform(const SpatialReference* to) const;
 

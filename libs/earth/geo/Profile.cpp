@@ -42,25 +42,6 @@ bool goesRoundTheEarth(const GeoExtent& extent)
     return extent.getSRS()->isSphericalMercator() && spans(2.0 * kMercatorHalfWorld);
 }
 
-/// The part of `extent` inside `limits`, which is in the same system.
-GeoExtent clamp(const GeoExtent& extent, const GeoExtent& limits)
-{
-    if (!limits.intersects(extent, false))
-        return {};
-
-    // In a geographic system the extent may meet the limits a turn further east or west, or both.
-    osg::BoundingBoxd part;
-    for (const double turn : {-360.0, 0.0, 360.0}) {
-        const double west = std::max(extent.xMin() + turn, limits.xMin());
-        const double east = std::min(extent.xMax() + turn, limits.xMax());
-        if (west < east && (turn == 0.0 || limits.getSRS()->isGeographic())) {
-            part.expandBy(west, std::max(extent.yMin(), limits.yMin()), 0.0);
-            part.expandBy(east, std::min(extent.yMax(), limits.yMax()), 0.0);
-        }
-    }
-    return {limits.getSRS(), part.xMin(), part.yMin(), part.xMax(), part.yMax()};
-}
-
 } // namespace
 
 Profile::Profile(const GeoExtent& extent, unsigned tilesWide, unsigned tilesHigh)
@@ -148,12 +129,12 @@ std::vector<TileKey> Profile::getAllKeysAtLOD(unsigned lod) const
 GeoExtent Profile::clampAndTransformExtent(const GeoExtent& extent) const
 {
     if (getSRS()->isEquivalentTo(extent.getSRS()))
-        return clamp(extent, _extent);
+        return extent.clampedTo(_extent);
 
     // Clamping on the globe first leaves out what has no place in this system, such as the poles in Mercator.
     const SpatialReference* globe = SpatialReference::wgs84();
-    const GeoExtent onGlobe = clamp(extent.transform(globe), _extent.transform(globe));
-    return clamp(onGlobe.transform(getSRS()), _extent);
+    const GeoExtent onGlobe = extent.transform(globe).clampedTo(_extent.transform(globe));
+    return onGlobe.transform(getSRS()).clampedTo(_extent);
 }
 
 } // namespace osgEarth

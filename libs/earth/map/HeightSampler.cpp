@@ -25,15 +25,17 @@ HeightSampler::HeightSampler(const TerrainLayer& layer, const TileKey& key, unsi
       _tiles(layer.tilesFor(key)),
       _level(_tiles.empty()
                  ? std::min(layer.getTiling()->sourceLevel(key.getLOD()), layer.getDeepestSourceLevel())
-                 : _tiles.keys.front().getLOD())
+                 : _tiles.level())
 {
     layer.getProfile()->getNumTiles(_level, _columns, _rows);
 }
 
 bool HeightSampler::hasRealData()
 {
-    return std::any_of(_tiles.keys.begin(), _tiles.keys.end(),
-                       [this](const TileKey& key) { return load(key); });
+    // The map's first tiles have no parent to inherit from, so they make do with coarser data.
+    return std::any_of(_tiles.keys.begin(), _tiles.keys.end(), [this](const TileKey& tile) {
+        return _key.getLOD() == 0 ? tileAt(tile.getTileX(), tile.getTileY()).field : load(tile);
+    });
 }
 
 void HeightSampler::fillGaps(osg::HeightField& field)

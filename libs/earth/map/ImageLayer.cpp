@@ -1,7 +1,6 @@
 #include "earth/map/ImageLayer.h"
 
 #include "earth/map/ImageMosaic.h"
-#include "earth/sources/Extents.h"
 #include "earth/sources/ImageWarp.h"
 
 namespace osgEarth {
@@ -21,24 +20,32 @@ Config ImageLayer::getConfig() const
 
 GeoImage ImageLayer::createImage(const TileKey& key, ProgressCallback* progress)
 {
-    const TileRange tiles = tilesFor(key);
-    if (tiles.empty())
-        return {};
-    GeoImage mosaic = createMosaic(*getTileSource(), tiles, getResampling(), progress);
-    if (!mosaic.valid() || getTiling()->isSame())
-        return mosaic;
+    const Mosaic mosaic = loadMosaic(key, progress);
+    if (!mosaic.image.valid() || getTiling()->isSame())
+        return mosaic.image;
 
-    const osg::Image& image = *mosaic.getImage();
+    const osg::Image& image = *mosaic.image.getImage();
     const GeoExtent& extent = key.getExtent();
-    const WarpTarget target{extent, image.s() / int(tiles.columns),
-                            coveredPart(extent, getTiling()->getFootprint())};
-    return {warpImage(image, {mosaic.getExtent(), image.s(), image.t()}, target, getResampling()), extent};
+    const WarpTarget target{extent, mosaic.tileSize, getTiling()->getFootprint().clampedTo(extent)};
+    return {warpImage(image, {mosaic.image.getExtent(), image.s(), image.t()}, target, getResampling()),
+            extent};
 }
 
 GeoImage ImageLayer::createImageInNativeProfile(const TileKey& key, ProgressCallback* progress)
 {
-    const TileRange tiles = tilesFor(key);
-    return tiles.empty() ? GeoImage() : createMosaic(*getTileSource(), tiles, getResampling(), progress);
+    return loadMosaic(key, progress).image;
+}
+
+Mosaic ImageLayer::loadMosaic(const TileKey& key, ProgressCallback* progress) const
+{
+    for (TileRange tiles = tilesFor(key); !tiles.empty();
+         tiles = getTiling()->tilesUnder(key, tiles.level() - 1)) {
+        Mosaic mosaic = createMosaic(*getTileSource(), tiles, getResampling(), progress);
+        // The map's first tiles have no parent to inherit from, so they make do with coarser data.
+        if (mosaic.image.valid() || key.getLOD() > 0 || tiles.level() == 0)
+            return mosaic;
+    }
+    return {};
 }
 
 Resampling ImageLayer::getResampling() const

@@ -11,6 +11,8 @@
 
 namespace osgEarth {
 
+struct Mosaic;
+
 class ImageLayerOptions : public TerrainLayerOptions
 {
 public:
@@ -72,6 +74,7 @@ protected:
     ~ImageLayer() override = default;
 
 private:
+    Mosaic loadMosaic(const TileKey& key, ProgressCallback* progress) const;
     Resampling getResampling() const;
 
     const ImageLayerOptions _imageOptions;

@@ -47,19 +47,17 @@ osg::ref_ptr<osg::Image> fitToCell(const GeoImage& tile, const GeoExtent& cell, 
 
 } // namespace
 
-GeoImage createMosaic(TileSource& source, const TileRange& range, Resampling resampling,
-                      ProgressCallback* progress)
+Mosaic createMosaic(TileSource& source, const TileRange& range, Resampling resampling,
+                    ProgressCallback* progress)
 {
     std::vector<GeoImage> tiles;
     tiles.reserve(range.keys.size());
     for (const TileKey& key : range.keys)
         tiles.push_back(loadTile(source, key, progress));
-    if (tiles.size() == 1)
-        return tiles.front();
 
     const int size = chooseCellSize(tiles, range);
-    if (size == 0)
-        return {};
+    if (size == 0 || tiles.size() == 1)
+        return {tiles.front(), size};
 
     const int columns = int(range.columns), rows = int(range.rows());
     const osg::ref_ptr<osg::Image> mosaic = ImageUtils::createEmptyImage(columns * size, rows * size);
@@ -70,7 +68,7 @@ GeoImage createMosaic(TileSource& source, const TileRange& range, Resampling res
             TileImage::paste(*fitToCell(tile, key.getExtent(), size, resampling), *mosaic, i % columns * size,
                              (rows - 1 - i / columns) * size);
     }
-    return isCanceled(progress) ? GeoImage() : GeoImage(TileImage::finish(mosaic), range.getExtent());
+    return isCanceled(progress) ? Mosaic() : Mosaic{{TileImage::finish(mosaic), range.getExtent()}, size};
 }
 
 } // namespace osgEarth

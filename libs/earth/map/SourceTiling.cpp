@@ -102,12 +102,9 @@ osg::Vec2d SourceTiling::toTileSpace(double x, double y, unsigned level) const
 
 GeoExtent SourceTiling::toSourceExtent(const GeoExtent& mapExtent) const
 {
-    GeoExtent extent = mapExtent;
-    if (!_isSame) {
-        // Only the covered part is converted: a hemisphere has no place in a local projection.
-        const GeoExtent covered = _footprint.isValid() ? coveredPart(mapExtent, _footprint) : GeoExtent();
-        extent = covered.isValid() ? _sourceProfile->clampAndTransformExtent(covered) : GeoExtent();
-    }
+    // Only the covered part is converted: a hemisphere has no place in a local projection.
+    const GeoExtent extent =
+        _isSame ? mapExtent : _sourceProfile->clampAndTransformExtent(_footprint.clampedTo(mapExtent));
     return extent.isValid() && _source.hasDataInExtent(extent) ? extent : GeoExtent();
 }
 

@@ -10,6 +10,7 @@ namespace osgEarth {
 struct TileRange
 {
     bool empty() const { return keys.empty(); }
+    unsigned level() const { return keys.front().getLOD(); }
     unsigned rows() const { return unsigned(keys.size()) / columns; }
     GeoExtent getExtent() const;
 

@@ -12,9 +12,6 @@ class Profile;
 /// Not valid when there is none.
 GeoExtent footprintIn(const Profile& profile, const GeoExtent& data);
 
-/// The part of a tile that a footprint in the same spatial reference covers; not valid when there is none.
-GeoExtent coveredPart(const GeoExtent& tile, const GeoExtent& footprint);
-
 /// Where the samples of a height field lie, in the order of its heights. Two tiles get the very same numbers
 /// along the edge that they share.
 std::vector<osg::Vec3d> samplePositions(const GeoExtent& extent, unsigned columns, unsigned rows);

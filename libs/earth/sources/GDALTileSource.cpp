@@ -74,12 +74,20 @@ int sizeToWarpFrom(double rasterPixels, double targetPixels)
     return int(std::ceil(std::clamp(rasterPixels, 1.0, std::max(1.0, targetPixels * kOversampling))));
 }
 
-/// Whole pixels, with a margin for the filter.
-PixelWindow withMargin(const PixelWindow& window, double margin)
+/// The whole pixels that hold an extent of any spatial reference, with a margin for the filter. Only in a
+/// raster that wraps around do they reach beyond its sides.
+PixelWindow pixelsUnder(const GeoExtent& extent, const Georeference& place)
 {
-    const double x = std::floor(window.x - margin), y = std::floor(window.y - margin);
-    return {x, y, std::ceil(window.x + window.width + margin) - x,
-            std::ceil(window.y + window.height + margin) - y};
+    GeoExtent native = extent.transform(place.getSRS());
+    if (!place.wrapsAround())
+        native = native.clampedTo(place.getExtent());
+    const PixelWindow exact = place.windowOf(native.isValid() ? native : place.getExtent());
+
+    const double x = std::floor(exact.x) - 1.0, y = std::floor(exact.y) - 1.0;
+    const PixelWindow wide{x, y, std::ceil(exact.x + exact.width) + 1.0 - x,
+                           std::ceil(exact.y + exact.height) + 1.0 - y};
+    const PixelWindow inside = wide.clampedTo(place.width(), place.height());
+    return place.wrapsAround() ? PixelWindow{wide.x, inside.y, wide.width, inside.height} : inside;
 }
 
 } // namespace
@@ -182,13 +190,10 @@ osg::ref_ptr<osg::Image> GDALTileSource::readImage(GDALDataset& dataset, const G
     if (_place.isNorthUp() && _place.getSRS()->isEquivalentTo(extent.getSRS()))
         return colours.read(_place.windowOf(extent), kImageSize, kImageSize, period);
 
-    const WarpTarget target{extent, kImageSize, coveredPart(extent, _footprint)};
-    const GeoExtent needed =
-        target.covered.isValid() ? target.covered.transform(_place.getSRS()) : GeoExtent();
-    const PixelWindow exact = _place.windowOf(needed.isValid() ? needed : _place.getExtent());
+    const WarpTarget target{extent, kImageSize, _footprint.clampedTo(extent)};
+    const PixelWindow window = pixelsUnder(target.covered, _place);
     const double targetPixels = kImageSize * std::max(target.covered.width() / extent.width(),
                                                       target.covered.height() / extent.height());
-    const PixelWindow window = withMargin(exact, 1.0);
     const int width = sizeToWarpFrom(window.width, targetPixels);
     const int height = sizeToWarpFrom(window.height, targetPixels);
 

@@ -11,6 +11,15 @@ namespace {
 constexpr const char* kDrivers[] = {"PNG", "JPEG", "WEBP", "GTiff", nullptr};
 constexpr int kMaxBands = 4;
 
+bool isTooLarge(GDALDataset& dataset)
+{
+    int blockWidth = 0, blockHeight = 0;
+    dataset.GetRasterBand(1)->GetBlockSize(&blockWidth, &blockHeight);
+    return std::max({dataset.GetRasterXSize(), dataset.GetRasterYSize(), blockWidth, blockHeight}) >
+               kMaxSize ||
+           dataset.GetRasterCount() > kMaxBands;
+}
+
 template <typename Read>
 auto decode(std::string bytes, std::string& problem, Read read)
     -> decltype(read(std::declval<GDALDataset&>()))
@@ -26,8 +35,7 @@ auto decode(std::string bytes, std::string& problem, Read read)
         problem = "it is not a sound PNG, JPEG, WebP or TIFF image";
         return nullptr;
     }
-    if (std::max(dataset->GetRasterXSize(), dataset->GetRasterYSize()) > kMaxSize ||
-        dataset->GetRasterCount() > kMaxBands) {
+    if (isTooLarge(*dataset)) {
         problem = "it is too large for a tile";
         return nullptr;
     }
