@@ -1,0 +1,185 @@
+#include "earth/sources/HTTPClient.h"
+
+#include "earth/core/ProgressCallback.h"
+#include "earth/sources/ServerBackoff.h"
+#include "earth/sources/URL.h"
+#include "support/Process.h"
+#include "support/Rasters.h"
+#include "support/TileServer.h"
+#include "support/WaitUntil.h"
+
+#include <gmock/gmock.h>
+
+using namespace osgEarth;
+using namespace std::chrono_literals;
+using support::TileServer;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+TileServer::Answer echo(const std::string& target)
+{
+    return {200, target};
+}
+
+TEST(HTTPClient, TellsMissingDataFromFailuresThatMayPass)
+{
+    const std::pair<int, FetchResult::Status> cases[] = {
+        {200, FetchResult::OK},     {204, FetchResult::NOT_FOUND},   {404, FetchResult::NOT_FOUND},
+        {403, FetchResult::FAILED}, {429, FetchResult::UNAVAILABLE}, {500, FetchResult::UNAVAILABLE}};
+    for (const auto& [httpStatus, expected] : cases) {
+        const TileServer server([status = httpStatus](const std::string&) {
+            return TileServer::Answer{status, ""};
+        });
+        EXPECT_EQ(HTTPClient().get(server.url("/")).status, expected) << httpStatus;
+    }
+
+    const std::string deadServer = TileServer(echo).url("/");
+    EXPECT_EQ(HTTPClient().get(deadServer).status, FetchResult::UNAVAILABLE);
+}
+
+TEST(HTTPClient, TriesAgainAfterAPassingFailure)
+{
+    std::atomic<int> requests{0};
+    const TileServer server([&](const std::string&) {
+        return ++requests == 1 ? TileServer::Answer{503, "busy"} : TileServer::Answer{200, "tile"};
+    });
+    EXPECT_EQ(HTTPClient().get(server.url("/")).bytes, "tile");
+}
+
+TEST(HTTPClient, LeavesAStalledServerAloneButNotTheOthers)
+{
+    TileServer stalled(echo), sound(echo);
+    stalled.setBehaviour(TileServer::STALL);
+    HTTPLimits impatient;
+    impatient.stall = 2s;
+
+    EXPECT_EQ(HTTPClient(impatient).get(stalled.url("/first")).status, FetchResult::UNAVAILABLE);
+    EXPECT_EQ(HTTPClient().get(stalled.url("/second")).status, FetchResult::UNAVAILABLE);
+    EXPECT_THAT(stalled.requests(), testing::Not(testing::Contains("/second")));
+    EXPECT_EQ(HTTPClient().get(sound.url("/")).status, FetchResult::OK);
+}
+
+TEST(HTTPClient, GivesUpARequestUnderWayWhenCancelled)
+{
+    struct OnceRequested : ProgressCallback
+    {
+        explicit OnceRequested(const TileServer& watched) : server(watched) {}
+        bool isCanceled() override { return !server.requests().empty(); }
+        const TileServer& server;
+    };
+
+    TileServer server(echo);
+    server.setBehaviour(TileServer::STALL);
+    const osg::ref_ptr progress = new OnceRequested(server);
+    EXPECT_EQ(HTTPClient().get(server.url("/"), progress).status, FetchResult::CANCELED);
+
+    server.setBehaviour(TileServer::SERVE);
+    EXPECT_EQ(HTTPClient().get(server.url("/")).status, FetchResult::OK) << "the server was not to blame";
+}
+
+TEST(HTTPClient, RefusesOversizedAnswersAndRedirectionsOffTheWeb)
+{
+    const TileServer server([](const std::string& target) -> TileServer::Answer {
+        if (target.rfind("/to/", 0) == 0)
+            return {302, "", "Location: " + target.substr(4) + "\r\n"};
+        return {200, std::string(std::stoul(target.substr(1)), 'x')};
+    });
+    HTTPLimits limits;
+    limits.bytes = 1000;
+    HTTPClient client(limits);
+
+    EXPECT_THAT(client.get(server.url("/1001")).reason, HasSubstr("larger than 1000 bytes"));
+    EXPECT_EQ(client.get(server.url("/to//1000")).bytes.size(), 1000u);
+    EXPECT_EQ(client.get(server.url("/to/file:///etc/passwd")).status, FetchResult::FAILED);
+    EXPECT_EQ(client.get(server.url("/to/ftp://127.0.0.1:1/")).status, FetchResult::FAILED);
+}
+
+TEST(HTTPClient, RefusesAnUntrustedCertificate)
+{
+    const support::TempFolder folder;
+    const std::string identity = folder.file("server.pem");
+    support::runTool("openssl req -x509 -newkey ed25519 -nodes -subj /CN=127.0.0.1 -keyout",
+                     {identity, "-out", identity});
+    const support::Process server(
+        {"openssl", "s_server", "-www", "-accept", "127.0.0.1:0", "-cert", identity});
+
+    std::vector<std::string> words;
+    ASSERT_TRUE(support::waitUntil([&] {
+        words = tokenize(server.output(), " \n");
+        return words.size() >= 2 && words[words.size() - 2] == "ACCEPT";
+    })) << server.errors();
+
+    const FetchResult result = HTTPClient().get("https://" + words.back() + "/");
+    EXPECT_EQ(result.status, FetchResult::FAILED);
+    EXPECT_THAT(result.reason, HasSubstr("certificate"));
+}
+
+TEST(HTTPClient, UsesOnlyTheProxyThatWasSet)
+{
+    const TileServer proxy(echo), other(echo);
+    setenv("http_proxy", other.url("").c_str(), 1);
+    setenv("no_proxy", "example.org, 0.0.0.0", 1);
+    const std::string notLoopback = "http://0.0.0.0:" + std::to_string(other.port()); // yet it leads here
+    HTTPClient client;
+
+    HTTPClient::setProxySettings(ProxySettings("127.0.0.1", proxy.port()));
+    EXPECT_EQ(client.get("http://tiles.invalid/1").bytes, "http://tiles.invalid/1");
+    client.get(other.url("/loopback"));
+    client.get(notLoopback + "/listed");
+
+    HTTPClient::setProxySettings(std::nullopt);
+    unsetenv("no_proxy");
+    client.get(notLoopback + "/unset");
+    unsetenv("http_proxy");
+
+    EXPECT_THAT(proxy.requests(), ElementsAre("http://tiles.invalid/1"));
+    EXPECT_THAT(other.requests(), ElementsAre("/loopback", "/listed", "/unset"));
+}
+
+TEST(ServerBackoff, PausesInProportionToTheTimeLostAndRecovers)
+{
+    const ServerBackoff::Clock::time_point start{1h};
+    ServerBackoff backoff;
+
+    backoff.recordFailure("a", start, start + 300ms);
+    EXPECT_TRUE(backoff.admit("a", start + 300ms)) << "one broken tile";
+
+    for (int thread = 0; thread < 4; ++thread)
+        backoff.recordFailure("b", start, start + 8s);
+    EXPECT_FALSE(backoff.admit("b", start + 23s));
+    EXPECT_TRUE(backoff.admit("b", start + 24s));
+    EXPECT_FALSE(backoff.admit("b", start + 25s)) << "one request at a time finds out";
+
+    backoff.recordFailure("b", start + 24s, start + 100s);
+    EXPECT_FALSE(backoff.admit("b", start + 129s));
+    EXPECT_TRUE(backoff.admit("b", start + 130s)) << "the pause has a limit";
+
+    backoff.recordAnswer("b");
+    EXPECT_TRUE(backoff.admit("b", start + 130s));
+}
+
+TEST(URL, LosesItsSecretsForTheLog)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://me:secret@host:81/1/2@2x.png?key=secret", "https://host:81/1/2@2x.png"},
+        {"http://host/2@2x.png#secret", "http://host/2@2x.png"},
+        {"http://secret@host", "http://host"},
+        {"http://me:sec/ret@host/a", "http://host/a"},
+        {"http://me:sec?ret@host/a", "http://"},
+        {"http://host?key=a@secret", "http://"},
+        {"in \"http://a/?secret\" or \"http://me:secret@b/\"", "in \"http://a/\" or \"http://b/\""},
+        {"/maps/what?.tif", "/maps/what?.tif"}};
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(URL::withoutSecrets(text), expected);
+}
+
+TEST(URL, ARemoteDocumentNeverLeadsToALocalFile)
+{
+    EXPECT_EQ(URL::resolve("http://host/set/map.xml?key=1", "3"), "http://host/set/3");
+    EXPECT_EQ(URL::resolve("http://host/set/map.xml", "/etc"), "http://host/etc");
+    EXPECT_EQ(URL::resolve("http://host/set/map.xml", "file:///etc"), "");
+}
+
+} // namespace

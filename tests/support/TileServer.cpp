@@ -1,0 +1,133 @@
+#include "support/TileServer.h"
+
+#include "support/Files.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+#include <list>
+#include <system_error>
+
+namespace support {
+namespace {
+
+/// How often a waiting connection looks at the server's state.
+constexpr int kPollMilliseconds = 10;
+
+/// From "GET <target> HTTP/1.1".
+std::string targetOf(const std::string& request)
+{
+    const std::size_t start = request.find(' ') + 1;
+    return request.substr(start, request.find(' ', start) - start);
+}
+
+void sendAnswer(int connection, const TileServer::Answer& answer)
+{
+    const std::string bytes =
+        "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\nConnection: close\r\n" + answer.headers +
+        "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
+    send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+} // namespace
+
+TileServer::TileServer(Handler handler)
+    : _handler(std::move(handler)), _listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    auto* const generic = reinterpret_cast<sockaddr*>(&address);
+    socklen_t size = sizeof address;
+    if (bind(_listener, generic, size) || listen(_listener, SOMAXCONN) ||
+        getsockname(_listener, generic, &size))
+        throw std::system_error(errno, std::generic_category(), "Cannot start a tile server");
+
+    _port = ntohs(address.sin_port);
+    _acceptor = std::thread(&TileServer::acceptConnections, this);
+}
+
+TileServer::~TileServer()
+{
+    _stopping = true;
+    shutdown(_listener, SHUT_RDWR); // wakes the acceptor
+    _acceptor.join();
+    close(_listener);
+}
+
+TileServer::Handler TileServer::files(const std::string& folder)
+{
+    return [folder](const std::string& target) {
+        const std::string path = folder + target.substr(0, target.find('?'));
+        return std::filesystem::is_regular_file(path) ? Answer{200, readFile(path)}
+                                                      : Answer{404, "Not found"};
+    };
+}
+
+std::string TileServer::url(const std::string& target) const
+{
+    return "http://127.0.0.1:" + std::to_string(_port) + target;
+}
+
+std::vector<std::string> TileServer::requests() const
+{
+    const std::lock_guard lock(_mutex);
+    return _requests;
+}
+
+void TileServer::acceptConnections()
+{
+    std::list<std::future<void>> connections; // each waits for its thread as it goes
+    while (!_stopping) {
+        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
+        connections.remove_if([](const std::future<void>& served) {
+            return served.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        connections.push_back(std::async(std::launch::async, [this, connection] {
+            serve(connection);
+            close(connection);
+        }));
+    }
+}
+
+void TileServer::serve(int connection)
+{
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos)
+        if (!receive(connection, request))
+            return;
+
+    const std::string target = targetOf(request);
+    {
+        const std::lock_guard lock(_mutex);
+        _requests.push_back(target);
+    }
+
+    Behaviour behaviour = _behaviour;
+    for (; behaviour == STALL; behaviour = _behaviour)
+        if (!receive(connection, request))
+            return;
+    if (behaviour != HANG_UP)
+        sendAnswer(connection, behaviour == FAIL ? Answer{500, "Out of order"} : _handler(target));
+}
+
+/// Appends what arrives within a moment. False once the client has gone, or the server is stopping.
+bool TileServer::receive(int connection, std::string& received) const
+{
+    pollfd watched{connection, POLLIN, 0};
+    if (poll(&watched, 1, kPollMilliseconds) > 0) {
+        char buffer[4096];
+        const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+        if (count <= 0)
+            return false;
+        received.append(buffer, count);
+    }
+    return !_stopping;
+}
+
+} // namespace support

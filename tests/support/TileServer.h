@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace support {
+
+/// An HTTP server on a free loopback port, which can stall, fail and come back. Any thread.
+class TileServer
+{
+public:
+    struct Answer
+    {
+        int status = 200;
+        std::string body;
+        std::string headers{}; ///< Each ends in "\r\n".
+    };
+
+    /// Takes the request's target, with its query. It is called on several threads at a time.
+    using Handler = std::function<Answer(const std::string& target)>;
+
+    enum Behaviour
+    {
+        SERVE,
+        FAIL,    ///< Answers 500.
+        HANG_UP, ///< Closes the connection without an answer.
+        STALL    ///< Holds each request until the behaviour changes or the client gives up.
+    };
+
+    explicit TileServer(Handler handler);
+    ~TileServer();
+
+    /// A handler that serves the files in a folder.
+    static Handler files(const std::string& folder);
+
+    int port() const { return _port; }
+    std::string url(const std::string& target) const;
+
+    void setBehaviour(Behaviour behaviour) { _behaviour = behaviour; }
+    /// The targets asked for so far, in order.
+    std::vector<std::string> requests() const;
+
+private:
+    void acceptConnections();
+    void serve(int connection);
+    bool receive(int connection, std::string& received) const;
+
+    const Handler _handler;
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<Behaviour> _behaviour{SERVE};
+    std::atomic<bool> _stopping{false};
+    mutable std::mutex _mutex;
+    std::vector<std::string> _requests;
+    std::thread _acceptor;
+};
+
+} // namespace support
