@@ -120,13 +120,16 @@ bool isOrthographic(const osg::Matrixd& projection)
     return osg::equivalent(projection(3, 3), 1.0, 1e-6);
 }
 
-PickRay rayOffAxis(const osg::Matrixd& camera, const osg::Matrixd& projection, double dx, double dy,
-                   double length)
+osg::Vec3d offAxis(const osg::Matrixd& projection, double dx, double dy)
 {
-    const osg::Vec3d aside(dx / projection(0, 0), dy / projection(1, 1), 0.0);
+    return {dx / projection(0, 0), dy / projection(1, 1), -1.0};
+}
+
+Sight sightThrough(const osg::Vec3d& inCamera, const osg::Matrixd& camera, const osg::Matrixd& projection)
+{
     if (isOrthographic(projection))
-        return {aside * camera, (aside - kUnitZ * length) * camera};
-    return {camera.getTrans(), (unit(aside - kUnitZ) * length) * camera};
+        return {osg::Vec3d(inCamera.x(), inCamera.y(), 0.0) * camera, lookOf(camera)};
+    return {camera.getTrans(), unit(osg::Matrixd::transform3x3(inCamera, camera))};
 }
 
 std::optional<osg::Vec3d> sphereAhead(const osg::Vec3d& eye, const osg::Vec3d& look, double radius)

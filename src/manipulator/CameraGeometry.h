@@ -1,8 +1,8 @@
 #pragma once
 
-#include "earth/terrain/PickRay.h"
-
 #include <osg/Matrixd>
+
+#include <optional>
 
 /// The geometry of a camera, on plain values. A camera looks along its -z, with y up and x to the right.
 /// Angles are radians.
@@ -54,9 +54,18 @@ osg::Matrixd rotationAbout(const osg::Vec3d& pivot, double angle, const osg::Vec
 osg::Quat twistBetween(const osg::Quat& fromFrame, const osg::Quat& toFrame);
 
 bool isOrthographic(const osg::Matrixd& projection);
-/// The ray of a camera that passes (dx, dy), in normalised window units, from its view axis.
-PickRay rayOffAxis(const osg::Matrixd& camera, const osg::Matrixd& projection, double dx, double dy,
-                   double length);
+/// A point, in the camera's coordinates, that shows (dx, dy) normalised window units from the view axis.
+osg::Vec3d offAxis(const osg::Matrixd& projection, double dx, double dy);
+
+/// A line of sight, in world coordinates.
+struct Sight
+{
+    osg::Vec3d from;
+    osg::Vec3d along; ///< Of length 1.
+};
+
+/// The one through a point that is given in the camera's coordinates.
+Sight sightThrough(const osg::Vec3d& inCamera, const osg::Matrixd& camera, const osg::Matrixd& projection);
 
 /// The first point of a sphere about the origin, or of a plane, that lies ahead of the eye. From inside the
 /// sphere there is none.

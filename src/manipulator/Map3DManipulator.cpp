@@ -259,6 +259,13 @@ void Map3DManipulator::updateProjection(osg::Camera* camera)
              << ", X = " << x << ", Y = " << y << "\n";
 }
 
+/// The viewer's; without one, a square perspective.
+osg::Matrixd Map3DManipulator::projection() const
+{
+    return _viewer.valid() ? _viewer->getCamera()->getProjectionMatrix()
+                           : osg::Matrixd::perspective(_verticalFov, 1.0, 1.0, 2.0);
+}
+
 void Map3DManipulator::handleTileAdded(const TileKey& key, osg::Node*, TerrainCallbackContext&)
 {
     if (!_settings->getTerrainAvoidanceEnabled() || isTethering() || isSettingViewpoint() ||
@@ -266,6 +273,8 @@ void Map3DManipulator::handleTileAdded(const TileKey& key, osg::Node*, TerrainCa
         return;
     recalculateCenterFromLookVector();
     collisionDetect();
+    // An eye that the tile had buried only sees the terrain now that it was lifted.
+    recalculateCenterFromLookVector();
 }
 
 } // namespace osgEarth::Util

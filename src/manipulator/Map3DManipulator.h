@@ -15,7 +15,6 @@
 namespace osgEarth {
 class MapNode;
 class TileKey;
-struct PickRay;
 struct TerrainCallbackContext;
 } // namespace osgEarth
 
@@ -300,6 +299,7 @@ private:
 
     // Life cycle
     void attachTo(MapNode& mapNode, const osg::BoundingSphere& scene);
+    osg::Matrixd projection() const;
 
     // Input
     void handleFrame(osgGA::GUIActionAdapter& actions, double now);
@@ -352,8 +352,8 @@ private:
     void shiftInCameraPlane(double dx, double dy);
     bool panWithPointer();
     bool panByDeltas(double dx, double dy);
-    void dragGround(const osg::Vec3d& grabbed, const osg::Vec3d& underPointer, const PickRay& pointerRay);
-    void takeUpSlip(const osg::Vec3d& grabbed, const PickRay& pointerRay, double limit);
+    void dragGround(const osg::Vec3d& grabbed, const osg::Vec3d& underPointer);
+    void slideHolding(const osg::Vec3d& step, const osg::Vec3d& held, const osg::Vec3d& inCamera);
     double paceOfLockedDrag(const osg::Vec3d& underPointer) const;
     bool slideCenterOverTerrain(osg::Vec3d point);
     bool exceedsPitchLimits(double change) const;
@@ -367,6 +367,7 @@ private:
 
     // The terrain
     std::optional<osg::Vec3d> terrainBetween(const osg::Vec3d& start, const osg::Vec3d& end) const;
+    std::optional<osg::Vec3d> terrainAlong(const osg::Vec3d& start, const osg::Vec3d& direction) const;
     std::optional<osg::Vec3d> terrainAtVertical(const osg::Vec3d& point, double reach) const;
     std::optional<osg::Vec3d> terrainSeenFrom(const osg::Vec3d& eye, const osg::Vec3d& direction) const;
     std::optional<osg::Vec3d> terrainUnder(const osgGA::GUIEventAdapter& event) const;

@@ -115,7 +115,7 @@ std::optional<osg::Vec3d> Map3DManipulator::placeOf(const Viewpoint& viewpoint) 
     if (const auto frame = frameOf(viewpoint.getNode()))
         return frame->getTrans();
     osg::Vec3d world;
-    if (viewpoint.focalPoint()->isValid() && viewpoint.focalPoint()->transform(_srs).toWorld(world))
+    if (viewpoint.focalPoint()->transform(_srs).toWorld(world) && isFinite(world))
         return world;
     return std::nullopt;
 }

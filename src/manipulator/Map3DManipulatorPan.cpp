@@ -45,8 +45,8 @@ bool Map3DManipulator::panWithPointer()
 
     if (_settings->getTerrainAvoidanceMinimumDistance() != Settings::kUnlockedClearance)
         slideCenterOverTerrain(_center + (*grabbed - *underPointer) * paceOfLockedDrag(*underPointer));
-    else if (const auto ray = PickRay::under(_viewer.get(), _currentEvent->getX(), _currentEvent->getY()))
-        dragGround(*grabbed, *underPointer, *ray);
+    else
+        dragGround(*grabbed, *underPointer);
     return true;
 }
 
@@ -55,40 +55,34 @@ bool Map3DManipulator::panByDeltas(double dx, double dy)
 {
     if (!recalculateCenterFromLookVector())
         return false;
-    const osg::Matrixd projection = _viewer.valid() ? _viewer->getCamera()->getProjectionMatrix()
-                                                    : osg::Matrixd::perspective(_verticalFov, 1.0, 1.0, 2.0);
-    const osg::Matrixd camera = getMatrix();
-    const PickRay ray = rayOffAxis(camera, projection, dx, dy, reachAcrossScene(camera.getTrans()));
+    const Sight sight = sightThrough(offAxis(projection(), dx, dy), getMatrix(), projection());
     const osg::Vec3d grabbed = _center;
-    if (const auto underPointer = terrainBetween(ray.start, ray.end))
-        dragGround(grabbed, *underPointer, ray);
+    if (const auto underPointer = terrainAlong(sight.from, sight.along))
+        dragGround(grabbed, *underPointer);
     return true;
 }
 
-/// Moves the camera so that the grabbed point comes to lie where the pointer's ray now meets the ground.
-void Map3DManipulator::dragGround(const osg::Vec3d& grabbed, const osg::Vec3d& underPointer,
-                                  const PickRay& pointerRay)
+/// Moves the camera so that the grabbed point shows where the other one does now.
+void Map3DManipulator::dragGround(const osg::Vec3d& grabbed, const osg::Vec3d& underPointer)
 {
-    const osg::Vec3d step = grabbed - underPointer;
-    const osg::Matrixd formerView = getInverseMatrix();
-    if (!slideCenterOverTerrain(_center + step) || _distance >= kNearGround)
-        return;
-    const osg::Matrixd motion = formerView * getMatrix();
-    takeUpSlip(grabbed, {pointerRay.start * motion, pointerRay.end * motion},
-               kGreatestSlipCorrection * step.length());
+    slideHolding(grabbed - underPointer, grabbed, underPointer * getInverseMatrix());
 }
 
-/// The camera rises and sinks with the terrain at its focal point, so that over hills the grabbed point would
-/// slip from under the pointer. A level shift brings it back.
-void Map3DManipulator::takeUpSlip(const osg::Vec3d& grabbed, const PickRay& pointerRay, double limit)
+/// Takes the focal point a step over the terrain, after which the held point is to lie in line with one that
+/// is given in the camera's coordinates. The camera rises and sinks with the terrain, so that among hills the
+/// held point would slip from that line; near the ground, a level shift brings it back.
+void Map3DManipulator::slideHolding(const osg::Vec3d& step, const osg::Vec3d& held,
+                                    const osg::Vec3d& inCamera)
 {
-    const auto underPointer =
-        planeAhead(pointerRay.start, unit(pointerRay.end - pointerRay.start), grabbed, upAt(grabbed));
-    if (!underPointer)
+    if (!slideCenterOverTerrain(_center + step) || _distance >= kNearGround)
         return;
-    const osg::Vec3d slip = grabbed - *underPointer;
-    slideCenterTo(_center + unit(slip) * std::min(slip.length(), limit));
-    recalculateCenterFromLookVector();
+    const Sight sight = sightThrough(inCamera, getMatrix(), projection());
+    if (const auto inLine = planeAhead(sight.from, sight.along, held, upAt(held))) {
+        const osg::Vec3d slip = held - *inLine;
+        slideCenterTo(_center +
+                      unit(slip) * std::min(slip.length(), kGreatestSlipCorrection * step.length()));
+        recalculateCenterFromLookVector();
+    }
 }
 
 /// A model stands nearer to the eye than the ground behind it, and so follows the pointer with a smaller

@@ -77,9 +77,7 @@ void Map3DManipulator::setByInverseMatrix(const osg::Matrixd& matrix)
 
 void Map3DManipulator::setByLookAt(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
 {
-    const osg::Vec3d look = center - eye;
-    const double beyond = _node.valid() ? 2.0 * (eye - _node->getBound().center()).length() : 0.0;
-    setByLookAtRaw(eye, terrainBetween(eye, center + unit(look) * beyond).value_or(center), up);
+    setByLookAtRaw(eye, terrainAlong(eye, center - eye).value_or(center), up);
     clearOffsets();
 }
 
@@ -168,8 +166,7 @@ void Map3DManipulator::focusOn(const osg::Vec3d& point, const osg::Matrixd& came
 /// Takes on a camera matrix, if its view axis meets the terrain.
 bool Map3DManipulator::focusOnTerrainAhead(const osg::Matrixd& camera)
 {
-    const osg::Vec3d eye = camera.getTrans();
-    const auto hit = terrainBetween(eye, eye + lookOf(camera) * reachAcrossScene(eye));
+    const auto hit = terrainAlong(camera.getTrans(), lookOf(camera));
     if (hit)
         focusOn(*hit, camera);
     return hit.has_value();

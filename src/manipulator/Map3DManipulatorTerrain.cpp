@@ -11,8 +11,7 @@ namespace {
 
 using namespace CameraGeometry;
 
-/// The metres within which terrain is looked for: along a line of sight, and above and below a point.
-constexpr double kSightReach = 1e8;
+/// The metres above and below a point within which terrain is looked for.
 constexpr double kVerticalReach = 1e6;
 
 } // namespace
@@ -21,7 +20,7 @@ bool Map3DManipulator::intersect(const osg::Vec3d& start, const osg::Vec3d& end,
                                  osg::Vec3d& normal) const
 {
     osg::ref_ptr<MapNode> mapNode;
-    if (!_mapNode.lock(mapNode) || !mapNode->getTerrainEngine() || !isFinite(end - start))
+    if (!_mapNode.lock(mapNode) || !mapNode->getTerrainEngine() || !isFinite(end - start) || start == end)
         return false;
 
     const osg::ref_ptr<DPLineSegmentIntersector> intersector = new DPLineSegmentIntersector(start, end);
@@ -47,6 +46,12 @@ std::optional<osg::Vec3d> Map3DManipulator::terrainBetween(const osg::Vec3d& sta
     return point;
 }
 
+std::optional<osg::Vec3d> Map3DManipulator::terrainAlong(const osg::Vec3d& start,
+                                                         const osg::Vec3d& direction) const
+{
+    return terrainBetween(start, start + unit(direction) * reachAcrossScene(start));
+}
+
 /// The topmost terrain within reach above or below a point.
 std::optional<osg::Vec3d> Map3DManipulator::terrainAtVertical(const osg::Vec3d& point, double reach) const
 {
@@ -58,8 +63,7 @@ std::optional<osg::Vec3d> Map3DManipulator::terrainAtVertical(const osg::Vec3d& 
 std::optional<osg::Vec3d> Map3DManipulator::terrainSeenFrom(const osg::Vec3d& eye,
                                                             const osg::Vec3d& direction) const
 {
-    const auto hit =
-        terrainBetween(eye, eye + unit(direction) * std::max(kSightReach, reachAcrossScene(eye)));
+    const auto hit = terrainAlong(eye, direction);
     if (hit && isGeographic() && !GeoMath::isPointVisible(eye, *hit, _centerHeight))
         return std::nullopt;
     return hit;

@@ -49,12 +49,15 @@ void Map3DManipulator::NormalZoom(double dz)
         _lockMode ? anchorHeight().value_or(0.0) : _settings->getTerrainAvoidanceMinimumDistance();
     const double room = std::max(_distance - leastHeight, dz > 0.0 ? kLeastRoomToBackOff : 0.0);
     const auto pointed = _currentEvent ? terrainUnder(*_currentEvent) : std::nullopt;
+    const osg::Matrixd formerView = getInverseMatrix();
     const double formerDistance = _distance;
     setDistance(_distance + room * dz);
 
-    // The whole view is scaled about the pointed spot, which therefore stays under the pointer.
-    if (pointed)
-        slideCenterOverTerrain(*pointed + (_center - *pointed) * (_distance / formerDistance));
+    if (pointed) {
+        // The whole view is scaled about the pointed spot, which therefore stays under the pointer.
+        const double scale = _distance / formerDistance;
+        slideHolding((*pointed - _center) * (1.0 - scale), *pointed, *pointed * formerView * scale);
+    }
     collisionDetect();
 }
 

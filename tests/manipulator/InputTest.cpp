@@ -1,0 +1,140 @@
+#include "manipulator/CameraRig.h"
+
+#include <numeric>
+
+using namespace camera_test;
+using Option = Map3DManipulator::ActionOption;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+/// Notes the deltas that reach the three motions, in place of moving.
+struct RecordsMotions : Map3DManipulator
+{
+    using Map3DManipulator::Map3DManipulator;
+    void pan(double dx, double dy) override { pans.emplace_back(dx, dy); }
+    void rotate(double dx, double dy) override { rotations.emplace_back(dx, dy); }
+    void zoom(double dx, double dy) override { zooms.emplace_back(dx, dy); }
+
+    std::vector<osg::Vec2d> pans, rotations, zooms;
+};
+
+/// The sum of the deltas, which are forgotten.
+osg::Vec2d takeTotal(std::vector<osg::Vec2d>& deltas)
+{
+    const std::vector<osg::Vec2d> taken = std::exchange(deltas, {});
+    return std::accumulate(taken.begin(), taken.end(), osg::Vec2d());
+}
+
+auto IsDelta(double dx, double dy)
+{
+    return IsNear(osg::Vec2d(dx, dy), 1e-6);
+}
+
+class Input : public testing::Test
+{
+protected:
+    CameraRig rig{createGlobe(), [](osgViewer::Viewer* viewer) { return new RecordsMotions(viewer); }};
+    RecordsMotions& seen = static_cast<RecordsMotions&>(*rig.camera);
+    Map3DManipulator::Settings& settings = *rig.camera->getSettings();
+};
+
+} // namespace
+
+TEST_F(Input, OnlyWhatTheCameraCouldUseIsConsumed)
+{
+    const auto consumes = [&](Event::EventType type, int key = 0, bool handled = false) {
+        const osg::ref_ptr<Event> event = new Event;
+        event->setEventType(type);
+        event->setKey(key);
+        event->setHandled(handled);
+        return rig.camera->handle(*event, *rig.viewer);
+    };
+
+    EXPECT_FALSE(consumes(Event::DOUBLECLICK)) << "before any press";
+    for (const auto type : {Event::PUSH, Event::DRAG, Event::RELEASE, Event::DOUBLECLICK, Event::SCROLL,
+                            Event::KEYDOWN, Event::KEYUP})
+        EXPECT_TRUE(consumes(type, 'q')) << type;
+    for (const auto type : {Event::FRAME, Event::MOVE, Event::RESIZE})
+        EXPECT_FALSE(consumes(type)) << type;
+    EXPECT_FALSE(consumes(Event::KEYDOWN, Event::KEY_Shift_L));
+    EXPECT_FALSE(consumes(Event::PUSH, 0, true));
+}
+
+TEST_F(Input, KeysRunUntilReleasedAndAWheelStepForAFifthOfASecond)
+{
+    settings.setKeyboardSensitivity(2.0);
+    rig.holdKey(Event::KEY_Left, 0.5);
+    rig.run(1.0);
+    EXPECT_THAT(takeTotal(seen.pans), IsDelta(1.0, 0.0));
+
+    rig.turnWheel(CameraRig::kMiddle, 1);
+    EXPECT_EQ(seen.zooms.size(), 13u);
+    rig.run(1.0);
+    EXPECT_THAT(takeTotal(seen.zooms), IsDelta(0.0, -0.3));
+}
+
+TEST_F(Input, ADragThatIsReleasedInMotionIsThrownAndDiesAway)
+{
+    const auto flick = [&](double pause) {
+        rig.dragAndHold(Event::MIDDLE_MOUSE_BUTTON, {100, 100}, {104, 101}, 1);
+        rig.now += pause;
+        seen.rotations.clear();
+        rig.send(Event::RELEASE, {104, 101});
+        rig.run(2.0);
+        return seen.rotations;
+    };
+
+    const std::vector<osg::Vec2d> thrown = flick(0.02);
+    ASSERT_EQ(thrown.size(), 44u) << "0.9 to the 44th is the first power below 1 %";
+    EXPECT_THAT(thrown[0], IsDelta(0.018, 0.0));
+    EXPECT_THAT(thrown[1], IsDelta(0.0162, 0.0));
+
+    EXPECT_THAT(flick(0.04), IsEmpty());
+    settings.setThrowingEnabled(false);
+    EXPECT_THAT(flick(0.0), IsEmpty());
+}
+
+TEST_F(Input, AContinuousDragSetsARateThatHoldsUntilTheRelease)
+{
+    rig.dragAndHold(Event::RIGHT_MOUSE_BUTTON, {200, 100}, {200, 175}, 1);
+    rig.run(1.0);
+    rig.send(Event::RELEASE, {200, 175});
+    rig.run(1.0);
+
+    EXPECT_THAT(takeTotal(seen.zooms), IsDelta(0.0, 0.5 * 0.01 * 60.0));
+}
+
+TEST_F(Input, OptionsScaleTheDeltasAndPickAnAxis)
+{
+    settings.bindMouse(ActionType::Rotate, Event::LEFT_MOUSE_BUTTON, 0,
+                       {{Option::ScaleY, -4.0}, {Option::SingleAxis, true}});
+    rig.drag(Event::LEFT_MOUSE_BUTTON, {100, 100}, {140, 115}, 1);
+    EXPECT_THAT(seen.rotations, ElementsAre(IsDelta(0.0, -0.4)));
+}
+
+TEST_F(Input, RotationCanBeSwitchedOff)
+{
+    settings.bindKey(ActionType::RotateUp, 'w');
+    const auto tryToRotate = [&] {
+        rig.holdKey('w', 0.5);
+        rig.drag(Event::MIDDLE_MOUSE_BUTTON, {100, 100}, {140, 100});
+        return takeTotal(seen.rotations);
+    };
+
+    EXPECT_THAT(tryToRotate(), IsDelta(0.2, -0.5));
+    rig.camera->SetRotate(false);
+    EXPECT_THAT(tryToRotate(), IsDelta(0.0, 0.0));
+}
+
+TEST_F(Input, AClickRunsItsBindingButADragDoesNot)
+{
+    settings.bind({Map3DManipulator::BindingKey::MouseClick, Event::LEFT_MOUSE_BUTTON},
+                  Map3DManipulator::Action(ActionType::Goto));
+
+    rig.drag(Event::LEFT_MOUSE_BUTTON, {200, 150}, {220, 150});
+    EXPECT_FALSE(rig.camera->isSettingViewpoint());
+    rig.drag(Event::LEFT_MOUSE_BUTTON, {200, 150}, {201, 150});
+    EXPECT_TRUE(rig.camera->isSettingViewpoint());
+}

@@ -1,0 +1,96 @@
+#include "manipulator/CameraRig.h"
+
+using namespace camera_test;
+
+TEST(CameraPose, PutsTheEyeWhereHeadingPitchRangeAndOffsetSay)
+{
+    CameraRig rig;
+    Viewpoint viewpoint("", kSantiago.x, kSantiago.y, 500.0, 90.0, -30.0, 1000.0);
+    viewpoint.positionOffset() = osg::Vec3d(0.0, 20.0, 5.0);
+
+    rig.camera->setViewpoint(viewpoint);
+
+    const osg::Vec3d westAndAbove(-1000.0 * std::sqrt(0.75), 20.0, 505.0);
+    EXPECT_THAT(rig.eye(), IsNear(westAndAbove * rig.frameAt(kSantiago, 500.0), 1e-3));
+    EXPECT_THAT(rig.camera->getMatrix() * rig.camera->getInverseMatrix(), IsSameCamera(osg::Matrixd()));
+}
+
+TEST(CameraPose, ReadsBackHeadingAndPitchAtAnySteepness)
+{
+    for (const double pitch : {-osg::PI_2, -1.2, -0.5, 0.0, 1.2}) {
+        for (const double azimuth : {-3.0, 0.0, 0.7, 3.0}) {
+            double readAzimuth = 0.0, readPitch = 0.0;
+            Map3DManipulator::getEulerAngles(Map3DManipulator::getQuaternion(azimuth, pitch), &readAzimuth,
+                                             &readPitch);
+            EXPECT_NEAR(readAzimuth, azimuth, 1e-9);
+            EXPECT_NEAR(readPitch, pitch, 1e-7);
+        }
+    }
+}
+
+TEST(CameraPose, TakesOnAMatrixOrALookAtAndFocusesOnTheTerrainAhead)
+{
+    CameraRig rig;
+    rig.lookAt(kSantiago, 40.0, -35.0, 3000.0);
+    const osg::Matrixd saved = rig.camera->getMatrix();
+    const osg::Vec3d ground = rig.focalPoint(), eye = rig.eye();
+    const osg::Vec3d up = osg::Matrixd::transform3x3(osg::Vec3d(0.0, 1.0, 0.0), saved);
+    Viewpoint elsewhere("", kBeijing.x, kBeijing.y, 0.0, 0.0, -80.0, 1e6);
+    elsewhere.positionOffset() = osg::Vec3d(100.0, 0.0, 0.0);
+
+    const std::function<void()> ways[] = {
+        [&] { rig.camera->setByMatrix(saved); },
+        [&] { rig.camera->setByInverseMatrix(osg::Matrixd::inverse(saved)); },
+        [&] { rig.camera->setByLookAt(eye, eye + (ground - eye) * 0.1, up); },
+        [&] { rig.camera->setByLookAt(eye, eye + (ground - eye) * 3.0, up); }};
+    for (const auto& restore : ways) {
+        rig.camera->setViewpoint(elsewhere);
+        restore();
+        EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(saved));
+        EXPECT_THAT(rig.focalPoint(), IsNear(ground, 0.01));
+    }
+}
+
+TEST(CameraPose, LooksStraightDownWhenAMatrixLooksAtTheSky)
+{
+    CameraRig rig;
+    rig.lookAt(kBeijing, 0.0, -90.0, 3000.0);
+
+    rig.camera->setByMatrix(osg::Matrixd::rotate(2.0, osg::X_AXIS) * rig.frameAt(kBeijing, 2000.0));
+
+    EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(rig.frameAt(kBeijing, 2000.0)));
+    EXPECT_THAT(rig.focalPoint(), IsNear(rig.worldOf(kBeijing), 0.1));
+}
+
+TEST(CameraPose, KeepsItsHeadingWhenALookAtLeavesItOpen)
+{
+    CameraRig rig;
+    const osg::Vec3d eye = rig.worldOf(kBeijing, 5000.0), ground = rig.worldOf(kBeijing);
+    const std::pair<osg::Vec3d, osg::Vec3d> centersAndUps[] = {
+        {ground, eye - ground}, {ground, osg::Vec3d()}, {eye, osg::Vec3d(0.0, 0.0, 1.0)}};
+
+    for (const auto& [center, up] : centersAndUps) {
+        rig.jumpTo(kBeijing, 70.0, -60.0, 5000.0);
+        rig.camera->setByLookAtRaw(eye, center, up);
+        EXPECT_NEAR(rig.heading(), 70.0, 1e-6);
+        EXPECT_THAT(rig.eye(), IsNear(eye, 1.001));
+    }
+}
+
+TEST(CameraPose, RecentresVerticallyFromAboveAndFromBelow)
+{
+    CameraRig rig(createProjectedMap([](double, double) { return 200.0f; }));
+    for (const double altitude : {0.0, 700.0}) {
+        rig.jumpTo(kSite, 0.0, -45.0, 2000.0, altitude);
+        rig.camera->recalculateCenter();
+        EXPECT_THAT(rig.focalPoint(), IsNear(rig.worldOf(kSite, 200.0), 1e-3));
+    }
+}
+
+TEST(CameraPose, FindsARotationBetweenAnyTwoDirections)
+{
+    const osg::Vec3d from(0.0, 0.6, 0.8);
+    for (const osg::Vec3d& to : {osg::Vec3d(1.0, 0.0, 0.0), from, -from})
+        EXPECT_THAT(Map3DManipulator::GetRotation(from * 5.0, to * 3.0) * from, IsNear(to, 1e-9));
+    EXPECT_TRUE(Map3DManipulator::GetRotation(from, {}).zeroRotation());
+}

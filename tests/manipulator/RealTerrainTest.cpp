@@ -1,0 +1,304 @@
+// The camera on the sample map, at the places where a globe's arithmetic tends to break.
+
+#include "manipulator/CameraRig.h"
+#include "manipulator/IManipulatorObserver.h"
+
+#include <random>
+
+using namespace camera_test;
+using namespace osgEarth::Util;
+
+namespace {
+
+constexpr int kLeft = Event::LEFT_MOUSE_BUTTON;
+constexpr int kMiddleButton = Event::MIDDLE_MOUSE_BUTTON;
+constexpr int kRight = Event::RIGHT_MOUSE_BUTTON;
+constexpr double kRange = 1500.0;
+constexpr double kFewPixels = 2.0;
+const osg::Vec2f kMiddle = CameraRig::kMiddle;
+const osg::Vec2f kAside(300.0f, 90.0f);
+
+struct Site
+{
+    const char* name;
+    Place place;
+    unsigned deepestLevel = kAllLevels;
+};
+
+/// Every tile of a row meets at the pole, so that each further level would double a test's time.
+constexpr unsigned kPolarLevels = 5;
+
+class RealTerrain : public testing::TestWithParam<Site>
+{
+protected:
+    double clearance() const { return rig.heightAboveGround(rig.eye()); }
+
+    /// Back to a view whose tiles are loaded already.
+    void reset(double heading, double pitch, double range = kRange)
+    {
+        rig.jumpTo(place, heading, pitch, range, -rig.heightAboveGround(rig.worldOf(place)));
+    }
+
+    const Place place = GetParam().place;
+    CameraRig rig{loadSampleMap(GetParam().deepestLevel)};
+};
+
+INSTANTIATE_TEST_SUITE_P(, RealTerrain,
+                         testing::Values(Site{"Beijing", kBeijing}, Site{"Ridge", {-84.25, 36.59}},
+                                         Site{"Santiago", kSantiago}, Site{"Antimeridian", {179.999, -16.8}},
+                                         Site{"NorthPole", {30.0, 89.998}, kPolarLevels},
+                                         Site{"SouthPole", {-100.0, -89.9195}, kPolarLevels}),
+                         [](const auto& site) { return site.param.name; });
+
+void twoFingers(CameraRig& rig, const osg::Vec2f& firstStep, const osg::Vec2f& secondStep)
+{
+    const osg::Vec2f first(150.0f, 150.0f), second(250.0f, 150.0f);
+    rig.sendTouch(Event::TOUCH_BEGAN, {first, second});
+    rig.sendTouch(Event::TOUCH_MOVED, {first, second});
+    rig.sendTouch(Event::TOUCH_MOVED, {first + firstStep, second + secondStep});
+    rig.step(8);
+    rig.sendTouch(Event::TOUCH_ENDED, {first + firstStep, second + secondStep});
+    rig.step();
+}
+
+} // namespace
+
+TEST_P(RealTerrain, ADragKeepsTheGrabbedPointUnderThePointerWithoutShakingOrFlipping)
+{
+    rig.lookAt(place, 20.0, -50.0, kRange);
+    support::keepPicture(*rig.viewer->picture(), std::string("before-drag-") + GetParam().name);
+
+    for (const double pitch : {-89.9, -50.0}) {
+        for (const int eventsPerFrame : {1, 4}) {
+            for (const auto& [from, to] : {std::pair{kAside, osg::Vec2f(60, 240)}, {{100, 260}, {330, 40}}}) {
+                reset(20.0, pitch);
+                const osg::Vec3d grabbed = rig.groundAt(from);
+                rig.send(Event::PUSH, from, kLeft);
+                for (int event = 1; event <= 60; ++event) {
+                    const osg::Vec2f pointer = from + (to - from) * (float(event) / 60.0f);
+                    rig.send(Event::DRAG, pointer, kLeft);
+                    if (event % eventsPerFrame != 0)
+                        continue;
+                    const osg::Matrixd before = rig.camera->getMatrix();
+                    rig.step();
+                    ASSERT_THAT(rig.pixelOf(grabbed), IsNear(pointer, kFewPixels)) << pitch << " " << event;
+                    ASSERT_LT(angleBetween(before, rig.camera->getMatrix()), 1e-3);
+                }
+            }
+        }
+    }
+    support::keepPicture(*rig.viewer->picture(), std::string("after-drag-") + GetParam().name);
+}
+
+TEST_P(RealTerrain, TheWheelClosesInOnThePointUnderThePointer)
+{
+    rig.lookAt(place, 20.0, -50.0, kRange);
+    const osg::Vec3d pointed = rig.groundAt(kAside);
+    const osg::Matrixd before = rig.camera->getMatrix();
+
+    rig.turnWheel(kAside, 8);
+
+    EXPECT_LT((rig.eye() - pointed).length(), kRange / 6.0);
+    EXPECT_THAT(rig.pixelOf(pointed), IsNear(kAside, kFewPixels));
+    EXPECT_LT(angleBetween(before, rig.camera->getMatrix()), 1e-3);
+}
+
+TEST_P(RealTerrain, NoMotionLeavesTheEyeUnderTheTerrain)
+{
+    rig.lookAt(place, 0.0, -15.0, 300.0);
+    std::mt19937 random(1);
+    const auto pixel = [&] { return osg::Vec2f(float(random() % 400), float(random() % 300)); };
+    const auto delta = [&] { return std::uniform_real_distribution(-0.5, 0.5)(random); };
+    const std::function<void()> motions[] = {[&] { rig.drag(kLeft, pixel(), pixel(), 3); },
+                                             [&] { rig.drag(kMiddleButton, pixel(), pixel(), 3); },
+                                             [&] { rig.turnWheel(pixel(), 1); },
+                                             [&] { rig.camera->pan(delta(), delta()); },
+                                             [&] { rig.camera->rotate(delta(), 0.1); },
+                                             [&] { rig.camera->zoom(0.0, delta() - 0.1); }};
+
+    for (int round = 0; round < 40; ++round) {
+        if (round % 5 == 0) {
+            reset(9.0 * round, -10.0, 300.0);
+            rig.camera->zoom(0.0, 0.0);
+        }
+        for (const auto& move : motions) {
+            move();
+            ASSERT_GT(clearance(), 29.5) << "round " << round << ", motion " << &move - motions;
+        }
+    }
+}
+
+TEST_P(RealTerrain, TilesThatArriveLiftABuriedEye)
+{
+    rig.jumpTo(place, 20.0, -40.0, 20.0);
+    rig.viewer->settle();
+
+    EXPECT_GT(clearance(), 29.5);
+    EXPECT_NEAR(rig.heightAboveGround(rig.focalPoint()), 0.0, 0.5);
+}
+
+TEST_P(RealTerrain, AViewSetOverTheCoarsestTilesSurvivesTheirRefinement)
+{
+    rig.jumpTo(place, 20.0, -25.0, 12000.0);
+    const osg::Matrixd asked = rig.camera->getMatrix();
+
+    rig.viewer->settle();
+
+    EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(asked));
+    EXPECT_THAT(rig.focalPoint(), IsNear(rig.groundAt(kMiddle), 0.5));
+}
+
+TEST_P(RealTerrain, LookingStraightDownTheCameraDoesNotTurn)
+{
+    rig.lookAt(place, 135.0, -90.0, kRange);
+    const osg::Matrixd before = rig.camera->getMatrix();
+
+    for (int push = 0; push < 20; ++push) {
+        rig.camera->zoom(0.0, -0.9);
+        rig.turnWheel(kAside, 1);
+        rig.camera->rotate(0.0, -0.1);
+    }
+
+    EXPECT_LT(angleBetween(before, rig.camera->getMatrix()), osg::DegreesToRadians(0.11));
+    if (std::abs(place.y) < 80.0) {
+        EXPECT_NEAR(rig.heading(), 135.0, 0.01);
+    }
+}
+
+TEST_P(RealTerrain, EveryDefaultBindingMovesTheCameraTheWayItShould)
+{
+    rig.lookAt(place, 20.0, -50.0, kRange);
+    const osg::Vec3d start = rig.focalPoint();
+    const auto groundMoved = [&](float x, float y) {
+        return [=] { return (rig.pixelOf(start) - kMiddle) * osg::Vec2f(x, y) > 20.0f; };
+    };
+    const auto rangeIs = [&](double low, double high) {
+        return [=] {
+            return rig.camera->getDistance() > low * kRange && rig.camera->getDistance() < high * kRange;
+        };
+    };
+    const auto turned = [&] { return rig.heading() > 25.0; };
+    const auto oneFinger = [&] {
+        rig.sendTouch(Event::TOUCH_BEGAN, {kMiddle});
+        rig.sendTouch(Event::TOUCH_MOVED, {kAside});
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> input;
+        std::function<bool()> effect;
+    } bindings[] = {
+        {"space", [&] { rig.holdKey(' ', 0.1); }, rangeIs(1e4, 1e5)},
+        {"left drag", [&] { rig.drag(kLeft, kMiddle, kAside); }, groundMoved(1, 0)},
+        {"right drag",
+         [&] {
+             rig.drag(kRight, kMiddle, {200, 10}, 30);
+         },
+         rangeIs(0.5, 0.9)},
+        {"middle drag",
+         [&] {
+             rig.drag(kMiddleButton, kMiddle, {300, 150});
+         },
+         turned},
+        {"left and right drag",
+         [&] {
+             rig.drag(kLeft | kRight, kMiddle, {300, 150});
+         },
+         turned},
+        {"wheel up", [&] { rig.turnWheel(kMiddle, 1); }, rangeIs(0.7, 0.8)},
+        {"wheel down", [&] { rig.turnWheel(kMiddle, -1); }, rangeIs(1.3, 1.4)},
+        {"left", [&] { rig.holdKey(Event::KEY_Left, 0.25); }, groundMoved(1, 0)},
+        {"right", [&] { rig.holdKey(Event::KEY_Right, 0.25); }, groundMoved(-1, 0)},
+        {"up", [&] { rig.holdKey(Event::KEY_Up, 0.25); }, groundMoved(0, -1)},
+        {"down", [&] { rig.holdKey(Event::KEY_Down, 0.25); }, groundMoved(0, 1)},
+        {"double click", [&] { rig.doubleClick(kAside, kLeft); }, rangeIs(0.399, 0.401)},
+        {"right double click", [&] { rig.doubleClick(kAside, kRight); }, rangeIs(2.499, 2.501)},
+        {"ctrl double click", [&] { rig.doubleClick(kAside, kLeft, Event::MODKEY_RIGHT_CTRL); },
+         rangeIs(2.499, 2.501)},
+        {"one finger", oneFinger, groundMoved(1, 0)},
+        {"pinch",
+         [&] {
+             twoFingers(rig, {-20, 0}, {20, 0});
+         },
+         rangeIs(0.79, 0.81)},
+        {"twist",
+         [&] {
+             twoFingers(rig, {2, -14}, {-2, 14});
+         },
+         turned},
+        {"two-finger drag",
+         [&] {
+             twoFingers(rig, {40, 0}, {40, 0});
+         },
+         turned},
+    };
+
+    for (const auto& [name, input, effect] : bindings) {
+        reset(20.0, -50.0);
+        rig.camera->setRotateAnchor(start);
+        input();
+        rig.run(1.1);
+        EXPECT_TRUE(effect()) << name;
+    }
+}
+
+TEST_P(RealTerrain, AFlightEndsExactlyOnItsTarget)
+{
+    rig.jumpTo(place, -120.0, -35.0, 9000.0, 600.0);
+    const osg::Matrixd target = rig.camera->getMatrix();
+    const Viewpoint viewpoint = rig.camera->getViewpoint();
+    rig.camera->home(0.0);
+
+    rig.camera->setViewpoint(viewpoint, 1.0);
+    while (rig.camera->isSettingViewpoint()) {
+        rig.now += 0.07;
+        rig.viewer->frame();
+    }
+
+    EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(target));
+}
+
+TEST_P(RealTerrain, ATetheredCameraFollowsItsNodeInEachMode)
+{
+    const osg::ref_ptr<osg::MatrixTransform> aircraft = new osg::MatrixTransform;
+    rig.designRoot->addChild(aircraft);
+    const osg::Matrixd level = rig.frameAt(place, 6000.0);
+    const osg::Matrixd moved = osg::Matrixd::translate(0.0, 0.0, 300.0) * level;
+    const osg::Matrixd turned = osg::Matrixd::rotate(0.8, osg::Z_AXIS) * moved;
+    const osg::Matrixd banked = osg::Matrixd::rotate(0.5, osg::Y_AXIS) * turned;
+
+    for (const auto& [mode, followed] : {std::pair{TetherMode::Center, moved},
+                                         {TetherMode::CenterAndHeading, turned},
+                                         {TetherMode::CenterAndRotation, banked}}) {
+        rig.camera->getSettings()->setTetherMode(mode);
+        aircraft->setMatrix(level);
+        reset(10.0, -30.0, 200.0);
+        rig.camera->setTetherNode(aircraft, 0.5);
+        rig.run(0.6);
+        const osg::Matrixd seat = rig.camera->getMatrix() * osg::Matrixd::inverse(level);
+        EXPECT_NEAR(seat.getTrans().length(), 200.0, 1e-3);
+
+        aircraft->setMatrix(osg::Matrixd::scale(2.0, 3.0, 4.0) * banked);
+        rig.step();
+        EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(seat * followed)) << int(mode);
+    }
+}
+
+TEST_P(RealTerrain, ASecondCameraFollowsTheFirstWithItsOwnHeadingAndPitch)
+{
+    rig.lookAt(place, 20.0, -50.0, kRange);
+    const osg::ref_ptr<Map3DManipulator> follower = new Map3DManipulator(nullptr);
+    follower->setNode(rig.map);
+    follower->setViewpoint({"", 0.0, 0.0, 0.0, -75.0, -65.0, 1e7});
+    IManipulatorObserver observer;
+    rig.camera->addObserver(&observer);
+    observer.addSubject(follower);
+
+    rig.drag(kLeft, kMiddle, kAside);
+    rig.turnWheel(kAside, 1);
+
+    const double range = rig.camera->getDistance();
+    EXPECT_THAT(rig.focalPoint() * follower->getInverseMatrix(), IsNear(osg::Vec3d(0.0, 0.0, -range), 0.01));
+    EXPECT_NEAR(follower->getViewpoint().heading()->as(osgEarth::Units::DEGREES), -75.0, 1e-6);
+    EXPECT_NEAR(follower->getViewpoint().pitch()->as(osgEarth::Units::DEGREES), -65.0, 1e-6);
+}

@@ -1,0 +1,124 @@
+#include "manipulator/CameraRig.h"
+
+using namespace camera_test;
+using osgEarth::Util::TetherMode;
+using testing::ElementsAre;
+
+namespace {
+
+struct RecordsTethers : Map3DManipulator::TetherCallback
+{
+    void operator()(osg::Node* node) override { nodes.push_back(node); }
+    std::vector<osg::Node*> nodes;
+};
+
+class Tether : public testing::Test
+{
+protected:
+    Tether()
+    {
+        aircraft->setMatrix(rig.frameAt(kBeijing, 3000.0));
+        rig.designRoot->addChild(aircraft);
+        rig.jumpTo({116.1, 40.0}, 0.0, -30.0, 500.0);
+        rig.camera->setTetherCallback(told);
+    }
+
+    CameraRig rig;
+    osg::ref_ptr<osg::MatrixTransform> aircraft = new osg::MatrixTransform;
+    osg::ref_ptr<RecordsTethers> told = new RecordsTethers;
+};
+
+} // namespace
+
+TEST_F(Tether, TheCallbackHearsEachChangeOfNode)
+{
+    const osg::ref_ptr<osg::Node> pilot = new osg::Node;
+    aircraft->addChild(pilot);
+
+    rig.camera->setTetherNode(aircraft, 1.0);
+    rig.camera->setViewpoint(Viewpoint());
+    rig.camera->setTetherNode(pilot);
+    EXPECT_EQ(rig.camera->getTetherNodeViewpoint().getNode(), pilot);
+    rig.jumpTo(kSantiago, 0.0, -45.0, 1e5);
+    EXPECT_EQ(rig.camera->getTetherNode(), nullptr);
+    rig.camera->setTetherNode(aircraft);
+    rig.camera->setTetherNode(nullptr);
+
+    EXPECT_THAT(told->nodes, ElementsAre(aircraft.get(), pilot.get(), nullptr, aircraft.get(), nullptr));
+}
+
+TEST_F(Tether, InputCirclesAndApproachesTheNodeUnlessItBreaksTheTether)
+{
+    rig.camera->getSettings()->setMaxOffset(40.0, 10.0);
+    rig.camera->setTetherNode(aircraft);
+
+    rig.drag(Event::MIDDLE_MOUSE_BUTTON, {200, 150}, {300, 150});
+    EXPECT_NEAR(rig.heading(), osg::RadiansToDegrees(0.5), 1e-3);
+    EXPECT_EQ(rig.camera->getDistance(), 500.0);
+    rig.turnWheel({100, 100}, 1);
+    EXPECT_NEAR(rig.camera->getDistance(), 370.0, 5.0);
+
+    rig.camera->pan(0.05, -0.5);
+    const double distance = rig.camera->getDistance();
+    EXPECT_THAT(rig.worldOf(kBeijing, 3000.0) * rig.camera->getInverseMatrix(),
+                IsNear(osg::Vec3d(0.05 * distance, -10.0, -distance), 1e-3));
+
+    rig.camera->getSettings()->setBreakTetherActions({ActionType::Pan, ActionType::ZoomOut});
+    rig.turnWheel({100, 100}, 1);
+    EXPECT_TRUE(rig.camera->isTethering());
+    rig.turnWheel({100, 100}, -1);
+    EXPECT_FALSE(rig.camera->isTethering());
+}
+
+TEST_F(Tether, LeavingTheFullRotationModeKeepsOnlyTheHeading)
+{
+    const osg::Matrixd turned = osg::Matrixd::rotate(1.0, osg::Z_AXIS) * aircraft->getMatrix();
+    aircraft->setMatrix(osg::Matrixd::rotate(0.4, osg::Y_AXIS) * turned);
+    rig.camera->getSettings()->setTetherMode(TetherMode::CenterAndRotation);
+    rig.camera->setTetherNode(aircraft);
+    rig.step();
+
+    rig.camera->getSettings()->setTetherMode(TetherMode::Center);
+    rig.step(2);
+
+    double azimuth = 0.0, pitch = 0.0;
+    rig.camera->getCompositeEulerAngles(&azimuth, &pitch);
+    EXPECT_NEAR(azimuth, -1.0, 1e-9);
+    EXPECT_NEAR(pitch, osg::DegreesToRadians(-30.0), 1e-9);
+}
+
+TEST_F(Tether, TheCameraStaysPutWhenItsNodeCollapsesOrVanishes)
+{
+    rig.camera->getSettings()->setTetherMode(TetherMode::CenterAndHeading);
+    aircraft->preMult(osg::Matrixd::rotate(1.0, osg::Z_AXIS));
+    rig.camera->setTetherNode(aircraft);
+    rig.step();
+    const osg::Matrixd following = rig.camera->getMatrix();
+
+    const std::function<void()> mishaps[] = {
+        [&] { aircraft->preMult(osg::Matrixd::scale(0.0, 0.0, 0.0)); },
+        [&] { aircraft->setMatrix(osg::Matrixd::translate(NAN, 0.0, 0.0)); },
+        [&] {
+            rig.designRoot->removeChild(aircraft);
+            aircraft->setMatrix(osg::Matrixd());
+        },
+        [&] { aircraft = nullptr; }};
+    for (const auto& mishap : mishaps) {
+        mishap();
+        rig.step();
+        EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(following));
+    }
+    EXPECT_THAT(told->nodes, ElementsAre(testing::NotNull(), nullptr));
+}
+
+TEST_F(Tether, AFlightThatIsRedirectedOnItsWayToANodeGoesOnFromWhereItIs)
+{
+    rig.camera->setTetherNode(aircraft, 2.0);
+    rig.run(0.5);
+    const osg::Vec3d onTheWay = rig.focalPoint();
+
+    rig.camera->setViewpoint({"", 116.2, 40.0, 0.0, 0.0, -30.0, 500.0}, 2.0);
+    rig.step(2);
+
+    EXPECT_THAT(rig.focalPoint(), IsNear(onTheWay, 10.0));
+}
