@@ -143,6 +143,12 @@ void KQTerrainEngineNode::dirtyTerrain()
     TerrainEngineNode::dirtyTerrain();
 }
 
+void KQTerrainEngineNode::scaleHeights(float factor)
+{
+    _terrainOptions.verticalScale() = *_terrainOptions.verticalScale() * factor;
+    dirtyTerrain();
+}
+
 void KQTerrainEngineNode::addRootTiles()
 {
     const auto keys = _updateMapFrame->getProfile()->getAllKeysAtLOD(*_terrainOptions.firstLOD());

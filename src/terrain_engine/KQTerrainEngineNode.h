@@ -47,6 +47,7 @@ public:
     /// Does nothing without "incremental_update".
     void invalidateRegion(const GeoExtent& extent, unsigned minLevel, unsigned maxLevel) override;
     void dirtyTerrain() override;
+    void scaleHeights(float factor) override;
 
     /// Hides, or shows, the tiles that the modifier meets: those in the scene and those still to come.
     /// Null only takes the former modifier away.

@@ -107,6 +107,8 @@ void KQTerrainEngineNode::addUniformDefaults(osg::StateSet& stateSet) const
     add(LayerUniforms::kMinRange, plain.minRange);
     add(LayerUniforms::kMaxRange, plain.maxRange);
     add("oe_layer_attenuationRange", *_terrainOptions.attentuationDistance());
+    add("oe_terrain_heightScaleAndOffset",
+        osg::Vec2f(*_terrainOptions.verticalScale(), *_terrainOptions.verticalOffset()));
     add("oe_min_tile_range_factor", *_terrainOptions.minTileRangeFactor());
     add(Registry::objectIndex()->getObjectIDUniformName(), kTerrainObjectID);
 }

@@ -36,10 +36,13 @@ const vec2 kScaleHeights = vec2(8.0, 1.4);
 const vec3 kGasScattering = vec3(5.8e-3, 13.5e-3, 33.1e-3);
 const float kHazeScattering = 8e-3;
 // Ozone, counted here with the gas, is what keeps the twilight blue.
-const vec3 kGasExtinction = kGasScattering + vec3(1.6e-3, 2.2e-3, 0.1e-3);
+const vec3 kGasExtinction = kGasScattering + vec3(1.8e-3, 2.2e-3, 0.1e-3);
 const float kHazeAnisotropy = 0.78;
 // Stands in for light that is scattered more than once.
-const vec3 kSkyGlow = vec3(0.26, 0.36, 0.50);
+const vec3 kDayGlow = vec3(0.26, 0.38, 0.50);
+const vec3 kDuskGlow = vec3(0.07, 0.14, 0.29);
+// Stands in for the eye, which adapts as the light fades.
+const float kDuskGain = 2.2;
 const float kNeutralGain = 1.7;
 
 vec3 oe_sky_toPlanet(vec3 world)
@@ -64,8 +67,8 @@ vec3 oe_sky_depthOf(vec2 column)
 vec2 oe_sky_columnFrom(float height, float rise)
 {
     const vec2 kLevel = sqrt(1.5708 * kGroundRadius / kScaleHeights);
-    float slope = abs(rise);
-    vec2 rising = exp(-height / kScaleHeights) * kLevel / (0.55 * kLevel * slope + sqrt(1.0 + 0.2 * kLevel * kLevel * slope * slope));
+    vec2 steep = kLevel * abs(rise);
+    vec2 rising = exp(-height / kScaleHeights) * kLevel / (0.55 * steep + sqrt(1.0 + 0.2 * steep * steep));
     float lowest = (kGroundRadius + height) * sqrt(max(1.0 - rise * rise, 0.0)) - kGroundRadius;
     vec2 wholeLine = 2.0 * kLevel * exp(min(-lowest / kScaleHeights, 20.0));
     return kScaleHeights * (rise >= 0.0 ? rising : wholeLine - rising);
@@ -116,11 +119,12 @@ vec3 oe_sky_scatter(vec3 start, vec3 direction, float range, int steps, out vec3
 
         root -= 0.5 * stride;
         vec3 middle = start + direction * (lowest + root * abs(root));
-        float day = smoothstep(-0.22, 0.35, dot(normalize(middle), oe_sky_sun));
-        vec3 gas = kGasScattering * column.x;
-        float haze = kHazeScattering * column.y;
-        vec3 scattered = oe_sky_clearness(middle, oe_sky_sun) * (gas * gasPhase + haze * hazePhase) +
-                         kSkyGlow * day * sqrt(day) * (gas + haze);
+        float sunRise = dot(normalize(middle), oe_sky_sun);
+        float day = smoothstep(-0.1, 0.3, sunRise);
+        vec3 sunlight = oe_sky_clearness(middle, oe_sky_sun);
+        vec3 glow = mix(kDuskGlow * smoothstep(-0.2, 0.05, sunRise), kDayGlow, day);
+        vec3 scattered = kGasScattering * column.x * (sunlight * gasPhase * mix(kDuskGain, 1.0, day) + glow) +
+                         kHazeScattering * column.y * (sunlight * hazePhase + glow);
 
         vec3 depth = oe_sky_depthOf(column);
         vec3 through = exp(-depth);

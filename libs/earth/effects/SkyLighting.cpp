@@ -17,16 +17,17 @@ out vec3 oe_sky_visibility;
 
 const float kSunShare = 0.95;
 const vec3 kSkyShare = vec3(0.17, 0.19, 0.24);
-// A map is there to be read, so steep views get this much of the true haze.
-const float kHazeFromAbove = 0.3;
+// A map is there to be read, so steep views and thin air get only these shares of the true haze.
+const float kHazeFromAbove = 0.25;
+const float kThinHaze = 0.15;
 
 void oe_sky_lookThroughAir(vec3 point, vec3 toEye, float distance)
 {
     float range = min(distance, oe_sky_spanInAir(point, toEye).y);
     vec3 clearness;
     vec3 light = oe_sky_scatter(point + toEye * range, -toEye, range, 2, clearness);
-    float share = mix(1.0, kHazeFromAbove, smoothstep(0.0, 0.35, abs(dot(normalize(point), toEye))));
-    share *= 1.0 - 0.7 * clearness.g * clearness.g;
+    float share = mix(1.0, kHazeFromAbove, smoothstep(0.0, 0.25, abs(dot(normalize(point), toEye))));
+    share *= mix(1.0, kThinHaze, clearness.g);
     oe_sky_haze = oe_sky_expose(light * share);
     oe_sky_visibility = oe_sky_exposure * mix(vec3(1.0), clearness, share) * (1.0 - oe_sky_haze);
 }

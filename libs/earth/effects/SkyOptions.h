@@ -13,7 +13,7 @@ public:
     /// The time of day in UTC, on the day of an equinox. While it is unset, the sky follows the clock.
     OSGEARTH_OPTION(float, hours, 0.0f);
     /// How bright, from 0 to 1, the night side is.
-    OSGEARTH_OPTION(float, ambient, 0.25f);
+    OSGEARTH_OPTION(float, ambient, 0.3f);
 
     Config getConfig() const override;
 
