@@ -1,6 +1,7 @@
 #include "terrain_engine/TileTextures.h"
 
 #include "earth/core/Notify.h"
+#include "earth/core/Registry.h"
 #include "earth/geo/ImageUtils.h"
 
 #include <osg/Texture2D>
@@ -13,6 +14,13 @@ namespace {
 
 constexpr float kImageryAnisotropy = 4.0f;
 constexpr int kFlatElevationSize = 32;
+
+/// In software, anisotropic filtering doubles the cost of a frame, and one triangle seen edge-on can stall it
+/// for seconds.
+float imageryAnisotropy()
+{
+    return Registry::capabilities().isSoftwareRenderer() ? 1.0f : kImageryAnisotropy;
+}
 
 void setSampling(osg::Texture& texture, osg::Texture::FilterMode minFilter,
                  osg::Texture::FilterMode magFilter, float anisotropy = 1.0f)
@@ -69,7 +77,7 @@ osg::ref_ptr<osg::Texture> createColorTexture(const ImageLayer& layer, osg::Imag
     if (layer.isCoverage()) // Its texels are codes, of which a blend means nothing.
         setSampling(*texture, osg::Texture::NEAREST, osg::Texture::NEAREST);
     else
-        setSampling(*texture, minFilterFor(image, options), *options.magFilter(), kImageryAnisotropy);
+        setSampling(*texture, minFilterFor(image, options), *options.magFilter(), imageryAnisotropy());
     layer.applyTextureCompressionMode(texture);
     return texture;
 }

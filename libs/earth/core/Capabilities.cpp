@@ -3,6 +3,7 @@
 #include <osg/GLExtensions>
 #include <osg/GraphicsContext>
 
+#include <cstring>
 #include <future>
 
 namespace osgEarth {
@@ -21,6 +22,11 @@ osg::ref_ptr<osg::GraphicsContext> createSmallContext()
     return osg::GraphicsContext::createGraphicsContext(traits);
 }
 
+bool isSoftware(const char* renderer)
+{
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+}
+
 } // namespace
 
 Capabilities Capabilities::probe()
@@ -34,6 +40,7 @@ Capabilities Capabilities::probe()
             answers._supportsGLSL =
                 extensions->isGlslSupported && extensions->glslLanguageVersion > kNeededGLSL;
             glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &answers._maxGPUTextureUnits);
+            answers._isSoftwareRenderer = isSoftware(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
             context->releaseContext();
         }
         return answers;

@@ -13,9 +13,12 @@ public:
     /// Whether GLSL 3.30, which all the shaders are written in, is there.
     bool supportsGLSL() const { return _supportsGLSL; }
     int getMaxGPUTextureUnits() const { return _maxGPUTextureUnits; }
+    /// Whether Mesa draws on the processor, for want of a graphics card.
+    bool isSoftwareRenderer() const { return _isSoftwareRenderer; }
 
 private:
     bool _supportsGLSL = true;
+    bool _isSoftwareRenderer = false;
     int _maxGPUTextureUnits = 16;
 };
 
