@@ -21,8 +21,11 @@ vec3 oe_sky_toPlanet(vec3 world);
 vec3 oe_sky_clearness(vec3 point, vec3 direction);
 // The distances along a ray at which it enters and leaves the air.
 vec2 oe_sky_spanInAir(vec3 start, vec3 direction);
-// The light that the air on a stretch of a ray sends back to its start, and the share that it lets through.
-vec3 oe_sky_scatter(vec3 start, vec3 direction, float range, int steps, out vec3 clearness);
+// The gas and the haze on a short, straight way, in kilometres of sea-level air.
+vec2 oe_sky_columnBetween(vec3 from, vec3 to);
+// The light that a column of air at a point, which that much sunlight reaches, sends to an eye that looks
+// into it in a direction; and the share that it lets through.
+vec3 oe_sky_scatter(vec2 column, vec3 point, vec3 sunlight, vec3 direction, out vec3 clearness);
 // How much of white that light makes on the screen, before gamma.
 vec3 oe_sky_expose(vec3 light);
 )";
@@ -87,53 +90,33 @@ vec2 oe_sky_spanInAir(vec3 start, vec3 direction)
     return max(vec2(nearest - halfChord, nearest + halfChord), 0.0);
 }
 
-// The mean density between two heights.
-vec2 oe_sky_densityBetween(float from, float to)
+vec2 oe_sky_columnBetween(vec3 from, vec3 to)
 {
-    vec2 climb = max(abs(to - from) / kScaleHeights, 1e-2);
-    return exp(-min(from, to) / kScaleHeights) * (1.0 - exp(-climb)) / climb;
+    vec2 heights = vec2(oe_sky_heightOf(from), oe_sky_heightOf(to));
+    vec2 climb = abs(heights.y - heights.x) / kScaleHeights;
+    // Close to (1 - exp(-climb)) / climb, the mean density as a share of that at the lower end.
+    vec2 mean = (2.0 + climb) / (2.0 + climb * (2.0 + climb));
+    return exp(-min(heights.x, heights.y) / kScaleHeights) * mean * distance(from, to);
 }
 
-vec3 oe_sky_scatter(vec3 start, vec3 direction, float range, int steps, out vec3 clearness)
+vec3 oe_sky_scatter(vec2 column, vec3 point, vec3 sunlight, vec3 direction, out vec3 clearness)
 {
     // Both phase functions average 1.
     const float g = kHazeAnisotropy;
     float towardsSun = dot(direction, oe_sky_sun);
     float gasPhase = 0.75 * (1.0 + towardsSun * towardsSun);
-    float hazePhase = (1.0 - g * g) * pow(1.0 + g * g - 2.0 * g * towardsSun, -1.5);
+    float lobe = inversesqrt(1.0 + g * g - 2.0 * g * towardsSun);
+    float hazePhase = (1.0 - g * g) * lobe * lobe * lobe;
 
-    // Steps grow with the square of their distance from the ray's lowest point, where the air is thickest.
-    float lowest = clamp(-dot(start, direction), 0.0, range);
-    float first = -sqrt(lowest);
-    float stride = (sqrt(range - lowest) - first) / float(steps);
+    float sunRise = dot(normalize(point), oe_sky_sun);
+    float day = smoothstep(-0.1, 0.3, sunRise);
+    vec3 glow = mix(kDuskGlow * smoothstep(-0.2, 0.05, sunRise), kDayGlow, day);
+    vec3 scattered = kGasScattering * column.x * (sunlight * gasPhase * mix(kDuskGain, 1.0, day) + glow) +
+                     kHazeScattering * column.y * (sunlight * hazePhase + glow);
 
-    vec3 light = vec3(0.0);
-    clearness = vec3(1.0);
-    float from = 0.0;
-    float fromHeight = oe_sky_heightOf(start);
-    for (int i = 1; i <= steps; ++i) {
-        float root = first + stride * float(i);
-        float to = lowest + root * abs(root);
-        float toHeight = oe_sky_heightOf(start + direction * to);
-        vec2 column = oe_sky_densityBetween(fromHeight, toHeight) * max(to - from, 1e-5);
-
-        root -= 0.5 * stride;
-        vec3 middle = start + direction * (lowest + root * abs(root));
-        float sunRise = dot(normalize(middle), oe_sky_sun);
-        float day = smoothstep(-0.1, 0.3, sunRise);
-        vec3 sunlight = oe_sky_clearness(middle, oe_sky_sun);
-        vec3 glow = mix(kDuskGlow * smoothstep(-0.2, 0.05, sunRise), kDayGlow, day);
-        vec3 scattered = kGasScattering * column.x * (sunlight * gasPhase * mix(kDuskGain, 1.0, day) + glow) +
-                         kHazeScattering * column.y * (sunlight * hazePhase + glow);
-
-        vec3 depth = oe_sky_depthOf(column);
-        vec3 through = exp(-depth);
-        light += clearness * scattered * (1.0 - through) / max(depth, 1e-9);
-        clearness *= through;
-        from = to;
-        fromHeight = toHeight;
-    }
-    return light;
+    vec3 depth = max(oe_sky_depthOf(column), 1e-9);
+    clearness = exp(-depth);
+    return scattered * max(1.0 - clearness, 0.0) / depth;
 }
 
 vec3 oe_sky_expose(vec3 light)

@@ -48,10 +48,29 @@ float oe_sky_grazing(vec3 eye, float radius)
     return atan(radius, sqrt(max((length(eye) - radius) * (length(eye) + radius), 0.0)));
 }
 
+// The brightness of the sky in a direction, and the share of starlight that gets through it.
 vec3 oe_sky_glow(vec3 eye, vec3 direction, int steps, out vec3 clearness)
 {
+    // Steps grow with the square of their distance from the ray's lowest point, where the air is thickest.
     vec2 span = oe_sky_spanInAir(eye, direction);
-    return oe_sky_expose(oe_sky_scatter(eye + direction * span.x, direction, span.y - span.x, steps, clearness));
+    float nearest = clamp(-dot(eye, direction), span.x, span.y);
+    vec3 lowest = eye + direction * nearest;
+    float root = -sqrt(nearest - span.x);
+    float stride = (sqrt(span.y - nearest) - root) / float(steps);
+
+    vec3 light = vec3(0.0);
+    clearness = vec3(1.0);
+    for (int i = 0; i < steps; ++i, root += stride) {
+        vec3 along = root + stride * vec3(0.0, 0.5, 1.0);
+        along *= abs(along);
+        vec3 middle = lowest + direction * along.y;
+        vec2 column = oe_sky_columnBetween(lowest + direction * along.x, lowest + direction * along.z);
+        vec3 sunlight = oe_sky_clearness(middle, oe_sky_sun);
+        vec3 through;
+        light += clearness * oe_sky_scatter(column, middle, sunlight, direction, through);
+        clearness *= through;
+    }
+    return oe_sky_expose(light);
 }
 )";
 
@@ -75,7 +94,7 @@ vec3 oe_sky_paint(vec3 eye)
     float top = length(eye) > kAirRadius ? oe_sky_grazing(eye, kAirRadius) : kPi;
     float angle = mix(horizon, top, pow(max(gl_Vertex.y, 1e-6), 2.5));
     vec3 clearness;
-    vec3 glow = oe_sky_glow(eye, level * sin(angle) - up * cos(angle), 12, clearness);
+    vec3 glow = oe_sky_glow(eye, level * sin(angle) - up * cos(angle), 10, clearness);
     gl_FrontColor = vec4(sqrt(glow), 1.0);
 
     if (gl_Vertex.y < 0.0) {
@@ -96,7 +115,7 @@ vec3 oe_sky_paint(vec3 eye)
     vec3 direction = oe_sky_starsToWorld * gl_Vertex.xyz;
     float magnitude = gl_MultiTexCoord0.x;
     vec3 clearness;
-    float glow = oe_sky_glow(eye, direction, 3, clearness).b;
+    float glow = oe_sky_glow(eye, direction, 2, clearness).b;
     bool risen = -dot(direction, normalize(eye)) < cos(oe_sky_grazing(eye, kGroundRadius));
     float brightness = risen ? min(exp2(0.55 * (2.5 - magnitude)), 1.0) * exp(-60.0 * glow) : 0.0;
     vec3 tint = mix(vec3(1.0, 0.88, 0.75), vec3(0.78, 0.87, 1.0), fract(gl_Vertex.x * 977.0));
@@ -159,9 +178,9 @@ void makeLuminous(osg::Geometry& geometry)
 
 osg::ref_ptr<osg::Geometry> createAir()
 {
-    constexpr int kColumns = 96;
-    constexpr int kRows = 48;
-    constexpr int kSkirtRows = 4;
+    constexpr int kColumns = 72;
+    constexpr int kRows = 36;
+    constexpr int kSkirtRows = 2;
 
     const osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
     for (int row = -kSkirtRows; row <= kRows; ++row)

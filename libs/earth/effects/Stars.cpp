@@ -55,8 +55,8 @@ std::optional<std::vector<Star>> readStars(const std::string& path)
 
 std::vector<Star> makeUpStars()
 {
-    constexpr int kCount = 8000;
-    constexpr double kFaintest = 6.5;
+    constexpr int kCount = 5000;
+    constexpr double kFaintest = 6.0;
     // Each magnitude has about three times the stars of the one before.
     constexpr double kMagnitudesPerTenfold = 2.0;
 
