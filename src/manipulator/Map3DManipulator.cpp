@@ -271,9 +271,11 @@ void Map3DManipulator::handleTileAdded(const TileKey& key, osg::Node*, TerrainCa
     if (!_settings->getTerrainAvoidanceEnabled() || isTethering() || isSettingViewpoint() ||
         !key.getExtent().contains(_centerMap.x(), _centerMap.y()))
         return;
-    recalculateCenterFromLookVector();
+
+    // A buried eye would take the underside of the hill for what it looks at, so it is lifted first.
+    if (heightAboveTerrain(getMatrix().getTrans()).value_or(0.0) >= 0.0)
+        recalculateCenterFromLookVector();
     collisionDetect();
-    // An eye that the tile had buried only sees the terrain now that it was lifted.
     recalculateCenterFromLookVector();
 }
 
