@@ -16,6 +16,7 @@ using LRESULT = std::intptr_t;
 constexpr UINT WM_CREATE = 0x01;     ///< Sent inside CWnd::Create. An answer of -1 makes that fail.
 constexpr UINT WM_DESTROY = 0x02;    ///< Sent before the window goes, to a parent before its children.
 constexpr UINT WM_SIZE = 0x05;       ///< lParam packs the width and the height of the client area.
+constexpr UINT WM_SETFOCUS = 0x07;   ///< The window has got the keyboard.
 constexpr UINT WM_CLOSE = 0x10;      ///< The user asks to close a top-level window.
 constexpr UINT WM_ERASEBKGND = 0x14; ///< A part of the window has been uncovered.
 constexpr UINT WM_SETCURSOR = 0x20;  ///< The pointer moves over the window.

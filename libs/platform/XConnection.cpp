@@ -18,7 +18,8 @@ namespace {
 /// A pixel is 0xRRGGBB on the true-colour screens that OpenGL needs.
 constexpr unsigned long kRgbBits = 0xFFFFFF;
 
-constexpr long kEvents = ExposureMask | StructureNotifyMask | EnterWindowMask | PointerMotionMask;
+constexpr long kEvents =
+    ExposureMask | StructureNotifyMask | FocusChangeMask | EnterWindowMask | PointerMotionMask;
 
 /// Another program can destroy or hide a window at any moment, and Xlib's answer to the errors that follow
 /// is to end the process. Unlike XSetErrorHandler, this concerns our own connection only.
@@ -32,6 +33,13 @@ void tolerateVanishedWindows(Display* display)
 unsigned int insideLength(int outerLength, int border)
 {
     return std::max(1, outerLength - 2 * border);
+}
+
+/// X also tells a window when the focus goes to one of its children, or follows the pointer.
+bool isFocusedItself(const XFocusChangeEvent& event)
+{
+    return event.detail == NotifyAncestor || event.detail == NotifyInferior ||
+           event.detail == NotifyNonlinear;
 }
 
 unsigned int glyphOf(HCURSOR cursor)
@@ -93,6 +101,10 @@ void XConnection::dispatch(const XEvent& event)
         break;
     case ConfigureNotify:
         window->OnResizedByUser(event.xconfigure.width, event.xconfigure.height);
+        break;
+    case FocusIn:
+        if (isFocusedItself(event.xfocus))
+            window->WindowProc(WM_SETFOCUS, 0, 0);
         break;
     case EnterNotify:
     case MotionNotify:
