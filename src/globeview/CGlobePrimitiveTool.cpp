@@ -1,0 +1,38 @@
+#include "globeview/CGlobePrimitiveTool.h"
+
+CGlobePrimitiveTool::CGlobePrimitiveTool(int toolId, int promptId) : CPrimitiveTool(toolId, promptId) {}
+
+bool CGlobePrimitiveTool::_OnDataButton(const ButtonEvent&)
+{
+    return false;
+}
+
+bool CGlobePrimitiveTool::_OnModelMotion(const ButtonEvent&)
+{
+    return false;
+}
+
+bool CGlobePrimitiveTool::_OnModelDragging(const ButtonEvent&)
+{
+    return false;
+}
+
+osgEarth::MapNode* CGlobePrimitiveTool::GetMapNode() const
+{
+    return _mapNode.get();
+}
+
+void CGlobePrimitiveTool::SetMapNode(osgEarth::MapNode* mapNode)
+{
+    _mapNode = mapNode;
+}
+
+osg::Group* CGlobePrimitiveTool::GetRootNode() const
+{
+    return _rootNode.get();
+}
+
+void CGlobePrimitiveTool::SetRootNode(osg::Group* rootNode)
+{
+    _rootNode = rootNode;
+}

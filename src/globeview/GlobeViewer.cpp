@@ -1,0 +1,72 @@
+#include "globeview/GlobeViewer.h"
+
+#include <osgViewer/Renderer>
+
+namespace {
+
+class AwaitableRenderer : public osgViewer::Renderer
+{
+public:
+    explicit AwaitableRenderer(osg::Camera* camera) : osgViewer::Renderer(camera) {}
+
+    /// Two scene views go round between cull and draw. Whoever holds both knows that neither is being drawn.
+    void waitUntilIdle()
+    {
+        for (osgUtil::SceneView* sceneView : {_availableQueue.takeFront(), _availableQueue.takeFront()})
+            if (sceneView)
+                _availableQueue.add(sceneView);
+    }
+};
+
+} // namespace
+
+GlobeViewer::GlobeViewer()
+{
+    // It would pin the render thread, which all views share, to one processor.
+    setUseConfigureAffinity(false);
+    getCamera()->setRenderer(GlobeViewer::createRenderer(getCamera()));
+}
+
+bool GlobeViewer::canDraw() const
+{
+    // With a keystone or stereo set-up, slave cameras have the context.
+    const bool hasContext = getCamera()->getGraphicsContext() || getNumSlaves() > 0;
+    return hasContext && !done();
+}
+
+void GlobeViewer::finishDrawing()
+{
+    if (!areThreadsRunning())
+        return;
+    Cameras cameras;
+    getCameras(cameras);
+    for (osg::Camera* camera : cameras)
+        if (auto* renderer = dynamic_cast<AwaitableRenderer*>(camera->getRenderer()))
+            renderer->waitUntilIdle();
+}
+
+void GlobeViewer::closeGraphics()
+{
+    finishDrawing();
+    setDone(true);
+    stopThreading();
+
+    Contexts contexts;
+    getContexts(contexts);
+    for (osg::GraphicsContext* context : contexts)
+        context->close();
+}
+
+void GlobeViewer::realize()
+{
+    // Realising restarts the process's clock, by which the cameras of the other views fly.
+    const osg::Timer_t startTick = osg::Timer::instance()->getStartTick();
+    osgViewer::Viewer::realize();
+    osg::Timer::instance()->setStartTick(startTick);
+}
+
+osg::GraphicsOperation* GlobeViewer::createRenderer(osg::Camera* camera)
+{
+    camera->setStats(new osg::Stats("Camera"));
+    return new AwaitableRenderer(camera);
+}

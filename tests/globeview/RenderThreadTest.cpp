@@ -1,0 +1,261 @@
+#include "globeview/GlobeMessages.h"
+#include "globeview/IGlobeViewFactory.h"
+#include "globeview/TestHost.h"
+#include "host/frame/CSynchronizer.h"
+#include "host/model/CModelManager.h"
+#include "host/model/ISessionMgr.h"
+#include "host/tools/COperatorManager.h"
+#include "host/tools/CTool.h"
+#include "host/views/CViewManager.h"
+#include "support/CapturedLog.h"
+#include "support/Desktop.h"
+
+#include <gmock/gmock.h>
+#include <malloc.h>
+#include <osgDB/DatabasePager>
+#include <osgViewer/Viewer>
+
+#include <fstream>
+
+using namespace kvx::designfile::model;
+using support::pumpUntil;
+
+namespace {
+
+using RenderThread = TestHost;
+
+/// Makes each draw last until the UI thread has dispatched a message, so that one is nearly always under way.
+struct LongDraw : osg::Camera::DrawCallback
+{
+    explicit LongDraw(HWND window) : window(window) {}
+
+    void operator()(osg::RenderInfo&) const override
+    {
+        drawing = true;
+        SendMessage(window, WM_USER);
+        ++count;
+        drawing = false;
+    }
+
+    HWND window;
+    mutable std::atomic<bool> drawing{false};
+    mutable std::atomic<int> count{0};
+};
+
+osg::ref_ptr<LongDraw> makeDrawsLong(CGlobeViewPort& view, HWND window)
+{
+    osg::ref_ptr<LongDraw> draw = new LongDraw(window);
+    IGlobeViewFactory::SuspendOnFramed(true);
+    view.GetViewer()->getCamera()->setFinalDrawCallback(draw);
+    IGlobeViewFactory::SuspendOnFramed(false);
+    EXPECT_TRUE(pumpUntil([&] { return draw->count > 1; }));
+    return draw;
+}
+
+TEST(ViewEventQueue, CallsAnEventByWhenItCameAndWhatItAskedFor)
+{
+    const std::tuple<bool, bool, const char*> cases[] = {
+        // during the frame, IsPreFrame, calls around two frames
+        {false, true, "pre||"},
+        {false, false, "pre|post|"},
+        {true, true, "|postpre|"},
+        {true, false, "|post|"},
+    };
+    for (const auto& [duringFrame, isPreFrame, expected] : cases) {
+        std::string calls;
+        const ViewEventQueue::Event event = new FunctionEvent(
+            isPreFrame, [&] { calls += "pre"; }, [&] { calls += "post"; });
+        ViewEventQueue queue;
+        queue.add(duringFrame ? nullptr : event);
+        for (const bool isFirstFrame : {true, false}) {
+            queue.runPreFrame();
+            calls += '|';
+            queue.add(duringFrame && isFirstFrame ? event : nullptr);
+            queue.runPostFrame();
+        }
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+TEST_F(RenderThread, ServesAllViewsAndTheHostsMessagesWhateverTheyThrow)
+{
+    const support::CapturedLog log;
+    CGlobeViewPort& first = open();
+    CGlobeViewPort& second = open();
+    const ThreadId renderThread = first.GetRenderThreadId();
+
+    std::atomic<ThreadId> messageThread{0};
+    CSynchronizer::GetInst()->postAsyncMessage(renderThread, [] { throw std::runtime_error("bad message"); });
+    CSynchronizer::GetInst()->postAsyncMessage(renderThread, [&] { messageThread = GetCurrentThreadId(); });
+    first.AddViewEvent(new FunctionEvent(true, [] { throw std::runtime_error("bad event"); }));
+
+    for (CGlobeViewPort* view : {&first, &second})
+        beforeNextFrame(*view, [&] { EXPECT_EQ(GetCurrentThreadId(), renderThread); });
+    EXPECT_TRUE(pumpUntil([&] { return messageThread == renderThread; }));
+    EXPECT_THAT(log.text(),
+                testing::AllOf(testing::HasSubstr("bad message"), testing::HasSubstr("bad event")));
+}
+
+TEST_F(RenderThread, APauseReturnsToEveryCallerOnlyWhenNothingIsDrawn)
+{
+    CGlobeViewPort& view = open();
+    const osg::ref_ptr<LongDraw> draw = makeDrawsLong(view, _window.GetSafeHwnd());
+    const auto pause = [&] {
+        IGlobeViewFactory::SuspendOnFramed(true);
+        EXPECT_FALSE(draw->drawing);
+        return draw->count.load();
+    };
+
+    for (int round = 0; round < 10; ++round) {
+        IGlobeViewFactory::SuspendOnFramed(false);
+        ASSERT_TRUE(support::waitUntil([&] { return draw->drawing.load(); }));
+        std::future<int> otherCaller = std::async(std::launch::async, pause);
+        const int count = pause();
+        EXPECT_EQ(otherCaller.get(), count);
+        EXPECT_FALSE(AfxGetThread()->AnswerSentMessages()) << "a draw has begun since";
+    }
+}
+
+TEST_F(RenderThread, AnEventMayPauseItAndAClearRequestDropsWhatWaits)
+{
+    CGlobeViewPort& view = open();
+    beforeNextFrame(view, [] { IGlobeViewFactory::SuspendOnFramed(true); });
+    IGlobeViewFactory::SuspendOnFramed(true);
+
+    const auto mustNotRun = [] { ADD_FAILURE() << "a cleared event ran"; };
+    // The first event, as it is dropped, asks for another clear. That one is to drop the second, which
+    // arrives at the end of the same pass.
+    const osg::ref_ptr<FunctionEvent> second = new FunctionEvent(true, mustNotRun);
+    std::atomic<bool> secondQueued{false};
+    const auto queueSecond = [&] {
+        view.AddViewEvent(second);
+        secondQueued = true;
+    };
+    std::shared_ptr<void> onDrop(nullptr, [&](void*) {
+        IGlobeViewFactory::ClearEvent();
+        view.AddViewEvent(new FunctionEvent(
+            false, [] {}, queueSecond));
+    });
+    view.AddViewEvent(new FunctionEvent(true, mustNotRun, [onDrop = std::move(onDrop)] {}));
+
+    IGlobeViewFactory::ClearEvent();
+    IGlobeViewFactory::SuspendOnFramed(false);
+    EXPECT_TRUE(pumpUntil([&] { return secondQueued && second->referenceCount() == 1; }));
+}
+
+TEST_F(RenderThread, StopsDrawingBeforeAWindowGoesButStillRunsItsEvents)
+{
+    CGlobeViewPort& view = open();
+    const osg::ref_ptr<LongDraw> draw = makeDrawsLong(view, _window.GetSafeHwnd());
+    ASSERT_TRUE(support::waitUntil([&] { return draw->drawing.load(); }));
+
+    view.DestroyWindow();
+    EXPECT_FALSE(draw->drawing);
+    const int count = draw->count;
+    beforeNextFrame(view);
+    beforeNextFrame(view);
+    EXPECT_EQ(draw->count, count);
+}
+
+TEST_F(RenderThread, ClosingAViewReleasesTheHostsStateAndLeavesTheOthersDrawing)
+{
+    using namespace kvx::views;
+    CGlobeViewPort& staying = open();
+    CGlobeViewPort& closing = open();
+    view::CViewManager::GetActiveViewSet().AddViewport(&closing);
+    static tool::CTool tool;
+    tool::COperatorManager::GetInst()->SetActiveTool(&tool);
+    ASSERT_TRUE(ISessionMgr::GetManager()->IsOpen());
+
+    // The host is called under no lock of the thread's, so it may close another view from there.
+    ISessionMgr::GetManager()->SetEndHandler([] {
+        ISessionMgr::GetManager()->SetEndHandler(nullptr);
+        IGlobeViewFactory::CreateView(L"never-created.earth")->Destroy();
+    });
+    close(closing);
+
+    EXPECT_FALSE(ISessionMgr::GetManager()->IsOpen());
+    EXPECT_FALSE(CModelManager::GetActiveModel());
+    EXPECT_FALSE(staying.GetActiveTool());
+    EXPECT_THAT(view::CViewManager::GetActiveViewSet().GetViewports(), testing::IsEmpty());
+    makeDrawsLong(staying, _window.GetSafeHwnd());
+}
+
+struct Usage
+{
+    static long countEntries(const char* folder)
+    {
+        return std::distance(std::filesystem::directory_iterator(folder), {});
+    }
+
+    static double residentMebibytes()
+    {
+        malloc_trim(0);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages >> pages;
+        return double(pages) * getpagesize() / (1 << 20);
+    }
+
+    long threads = countEntries("/proc/self/task");
+    long files = countEntries("/proc/self/fd");
+    double mebibytes = residentMebibytes();
+};
+
+TEST_F(RenderThread, AHundredViewsInTurnLeaveNothingBehind)
+{
+    const auto openAndClose = [&] {
+        CGlobeViewPort& view = openFile(support::builtFile("data/sample.earth"));
+        for (int frame = 0; frame < 3; ++frame)
+            beforeNextFrame(view);
+        close(view);
+    };
+    openAndClose();
+    const Usage afterFirst;
+    for (int i = 1; i < 100; ++i)
+        openAndClose();
+
+    // A thread is listed for a moment after it has been joined.
+    EXPECT_TRUE(pumpUntil([&] { return Usage().threads <= afterFirst.threads; }));
+    const Usage afterLast;
+    EXPECT_EQ(afterLast.files, afterFirst.files);
+    RecordProperty("MiBPerView", std::to_string((afterLast.mebibytes - afterFirst.mebibytes) / 99));
+#ifndef __SANITIZE_ADDRESS__ // which keeps freed memory, and finds leaks itself
+    EXPECT_LT(afterLast.mebibytes - afterFirst.mebibytes, 99.0);
+#endif
+}
+
+enum class AtExit
+{
+    Open,
+    Paused,
+    Loading
+};
+
+struct ProcessExit : TestHost, testing::WithParamInterface<AtExit>
+{
+    [[noreturn]] void exitWithTwoViews()
+    {
+        open();
+        CGlobeViewPort& view = openFile(support::builtFile("data/sample.earth"));
+        if (GetParam() == AtExit::Loading)
+            EXPECT_TRUE(
+                pumpUntil([&] { return view.GetViewer()->getDatabasePager()->getRequestsInProgress(); }));
+        else
+            settle(view);
+        IGlobeViewFactory::SuspendOnFramed(GetParam() == AtExit::Paused);
+
+        std::filesystem::remove_all(_folder.path());
+        std::exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+    }
+};
+
+TEST_P(ProcessExit, IsClean)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWithTwoViews(), testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WithViews, ProcessExit,
+                         testing::Values(AtExit::Open, AtExit::Paused, AtExit::Loading));
+
+} // namespace

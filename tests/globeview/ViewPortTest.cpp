@@ -1,0 +1,184 @@
+#include "earth/geo/GeoPoint.h"
+#include "globeview/CGlobePrimitiveTool.h"
+#include "globeview/DoubleClickHandler.h"
+#include "globeview/GlobeMessages.h"
+#include "globeview/IGlobeViewFactory.h"
+#include "globeview/TestHost.h"
+#include "globeview/Veltrix.h"
+#include "helpers/PathUtil.h"
+#include "host/tools/COperatorManager.h"
+#include "manipulator/Map3DManipulator.h"
+#include "support/CapturedLog.h"
+#include "support/Desktop.h"
+
+#include <gmock/gmock.h>
+
+using namespace kvx::views::view;
+using namespace osgEarth;
+using support::pumpUntil;
+
+namespace {
+
+using ViewPort = TestHost;
+
+double aspectOf(CGlobeViewPort& view)
+{
+    double fieldOfView = 0.0, aspect = 0.0, zNear = 0.0, zFar = 0.0;
+    TestHost::beforeNextFrame(view, [&] {
+        view.GetViewer()->getCamera()->getProjectionMatrixAsPerspective(fieldOfView, aspect, zNear, zFar);
+        EXPECT_TRUE(std::isnormal(aspect));
+    });
+    return aspect;
+}
+
+osg::Vec3f groundAtCentreFrom(CGlobeViewPort& view, const Viewpoint& viewpoint)
+{
+    auto& camera = dynamic_cast<Util::Map3DManipulator&>(*view.GetViewer()->getCameraManipulator());
+    TestHost::beforeNextFrame(view, [&] { camera.setViewpoint(viewpoint); });
+    TestHost::settle(view);
+    osg::Vec3f point;
+    TestHost::beforeNextFrame(view, [&] { view.GetWorldPoint(80.0f, 60.0f, point); });
+    return point;
+}
+
+TEST(ModuleStart, ComesAfterTheOtherStaticsInAProgramThatLinksTheObjects)
+{
+    EXPECT_EQ(PathUtil::getApplicationPath(), support::builtFile("bin"));
+}
+
+TEST_F(ViewPort, IsMadeOnlyForAUsablePlace)
+{
+    ViewGroup group;
+    ViewGroup::SetDefaultViewGroup(nullptr);
+    EXPECT_FALSE(IGlobeViewFactory::CreateView(L"any.earth"));
+    ViewGroup::SetDefaultViewGroup(&group);
+    EXPECT_FALSE(IGlobeViewFactory::CreateView(L"any.earth"));
+    group.AddViewInfo(std::make_unique<CViewInfo>(false));
+    EXPECT_FALSE(IGlobeViewFactory::CreateView(L"any.earth"));
+    OnGisOpenFile(L"any.earth");
+    EXPECT_FALSE(GetActiveViewPort());
+}
+
+TEST_F(ViewPort, IsHarmlessBeforeItIsCreated)
+{
+    const std::unique_ptr<IOsgViewPort> view(
+        dynamic_cast<IOsgViewPort*>(IGlobeViewFactory::CreateView(nullptr)));
+    EXPECT_TRUE(veltrix::CheckIsGisViewPort(view.get()));
+    EXPECT_FALSE(veltrix::CheckIsGisViewPort(nullptr));
+    EXPECT_EQ(view->GetViewInfo(), _viewGroup.GetViewInfo(0));
+
+    EXPECT_FALSE(view->Create(0));
+    EXPECT_FALSE(view->GetEarthRoot() || view->GetDesignRoot() || view->GetViewer() ||
+                 view->GetViewSetting());
+    osg::Vec3f point(1, 2, 3);
+    view->GetWorldPoint(0, 0, point);
+    EXPECT_EQ(point, osg::Vec3f(1, 2, 3));
+}
+
+TEST_F(ViewPort, AnnouncesItsSceneAndAnswersItsMessages)
+{
+    UINT announced = 0;
+    AfxGetThread()->SetThreadMessageHandler([&](const MSG& message) { announced = message.message; });
+    CGlobeViewPort& view = open();
+    EXPECT_TRUE(pumpUntil([&] { return announced == 2026; }));
+    AfxGetThread()->SetThreadMessageHandler(nullptr);
+
+    CGlobeViewPort* answer = nullptr;
+    SendMessage(view.GetHWnd(), WM_GIS_GET_VIEWPORT, 0);
+    SendMessage(view.GetHWnd(), WM_GIS_GET_VIEWPORT, reinterpret_cast<WPARAM>(&answer));
+    EXPECT_EQ(answer, &view);
+
+    _window.SetFocus();
+    SendMessage(view.GetHWnd(), WM_GIS_MOVE_VIEW, PackWords(-10, 20), PackWords(300, 200));
+    const CRect rect = view.GetWindowRect();
+    EXPECT_EQ(std::tuple(rect.left, rect.top, rect.Width(), rect.Height()), std::tuple(-10, 20, 300, 200));
+    EXPECT_EQ(CWnd::GetFocus(), &view);
+
+    kvx::views::tool::COperatorManager::GetInst()->SetCurCursor(HCURSOR::Hand);
+    support::xdotool("mousemove 50 50");
+    EXPECT_TRUE(pumpUntil([] { return GetCursor() == HCURSOR::Hand; }));
+}
+
+TEST_F(ViewPort, KeepsThePicturesAspectThroughEmptySizes)
+{
+    CGlobeViewPort& view = open();
+    for (const auto& [width, height, aspect] :
+         {std::tuple{162, 122, 4.0 / 3.0}, {0, 0, 1.0}, {102, 0, 100.0}, {102, 202, 0.5}}) {
+        SendMessage(view.GetHWnd(), WM_GIS_MOVE_VIEW, 0, PackWords(width, height));
+        EXPECT_TRUE(pumpUntil([&, aspect = aspect] { return std::abs(aspectOf(view) - aspect) < 1e-9; }))
+            << aspect;
+    }
+}
+
+TEST_F(ViewPort, StaysOpenAndEmptyWhenItsMapIsMissing)
+{
+    const support::CapturedLog log;
+    CGlobeViewPort& view = openFile(_folder.file("missing.earth"));
+    EXPECT_FALSE(view.GetEarthRoot());
+    EXPECT_THAT(log.text(), testing::HasSubstr("missing.earth"));
+    aspectOf(view);
+    aspectOf(view);
+}
+
+TEST_F(ViewPort, FindsTheGroundInTheSouthernHemisphere)
+{
+    const osg::Vec3f point = groundAtCentreFrom(open(), Viewpoint("", 20.0, -30.0, 0.0, 0.0, -89.0, 1e6));
+    osg::Vec3d expected;
+    osg::EllipsoidModel().convertLatLongHeightToXYZ(osg::DegreesToRadians(-30.0), osg::DegreesToRadians(20.0),
+                                                    0.0, expected.x(), expected.y(), expected.z());
+    EXPECT_LT((point - expected).length(), 20e3) << "a pixel is 4.5 km";
+}
+
+TEST_F(ViewPort, GivesGroundBelowZeroOnAProjectedMapTheHeightOfTheFocalPoint)
+{
+    CGlobeViewPort& view = open(R"(<map type="projected"><options>
+        <profile srs="EPSG:32617" xmin="400000" ymin="4000000" xmax="410000" ymax="4010000"/>
+        <terrain vertical_offset="-50"/></options></map>)");
+    auto& camera = dynamic_cast<Util::Map3DManipulator&>(*view.GetViewer()->getCameraManipulator());
+    beforeNextFrame(view, [&] { camera.getSettings()->setTerrainAvoidanceEnabled(false); });
+
+    Viewpoint viewpoint("", 0.0, 0.0, 0.0, 0.0, -89.0, 5000.0);
+    viewpoint.focalPoint() = GeoPoint(SpatialReference::get("EPSG:32617"), 405000.0, 4005000.0, 70.0);
+    const osg::Vec3f point = groundAtCentreFrom(view, viewpoint);
+    EXPECT_NEAR(point.x(), 405000.0, 50.0);
+    EXPECT_NEAR(point.z(), 70.0, 0.01);
+}
+
+TEST(DoubleClick, IsASecondPressOfTheSameButtonSoonAndNearby)
+{
+    using Input = osgGA::GUIEventAdapter;
+    const osg::ref_ptr<osgGA::EventQueue> queue = new osgGA::EventQueue;
+    const osg::ref_ptr<DoubleClickHandler> handler = new DoubleClickHandler;
+    const auto isDouble = [&](float x, int button, double time) {
+        Input* press = queue->mouseButtonPress(x, 0.0f, button, time);
+        handler->handle(press, nullptr, nullptr);
+        return press->getEventType() == Input::DOUBLECLICK;
+    };
+
+    EXPECT_FALSE(isDouble(10, 1, 1.0));
+    EXPECT_TRUE(isDouble(12, 1, 1.2));
+    EXPECT_FALSE(isDouble(12, 1, 1.4)) << "a third press starts anew";
+    EXPECT_FALSE(isDouble(12, 1, 2.4)) << "too late";
+    EXPECT_FALSE(isDouble(40, 1, 2.5)) << "too far";
+    EXPECT_FALSE(isDouble(40, 3, 2.6)) << "another button";
+}
+
+TEST(GlobePrimitiveTool, LeavesThePointerAloneAndSharesItsNodesWithCopies)
+{
+    const osg::ref_ptr<MapNode> mapNode = new MapNode;
+    const int ownReferences = mapNode->referenceCount();
+    {
+        CGlobePrimitiveTool tool(1, 2);
+        tool._BeginDynamics(); // in which the base class takes all three
+        EXPECT_FALSE(tool._OnDataButton({}) || tool._OnModelMotion({}) || tool._OnModelDragging({}));
+
+        tool.SetMapNode(mapNode);
+        tool.SetRootNode(new osg::Group);
+        const CGlobePrimitiveTool copy = tool;
+        EXPECT_EQ(copy.GetRootNode(), tool.GetRootNode());
+        EXPECT_EQ(mapNode->referenceCount(), ownReferences + 2);
+    }
+    EXPECT_EQ(mapNode->referenceCount(), ownReferences);
+}
+
+} // namespace

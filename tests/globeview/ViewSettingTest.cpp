@@ -1,0 +1,147 @@
+#include "globeview/IGlobeViewFactory.h"
+#include "globeview/Projection.h"
+#include "globeview/TestHost.h"
+#include "host/views/IViewSetting.h"
+
+#include <osgGA/OrbitManipulator>
+#include <osgViewer/Viewer>
+
+using kvx::views::view::IViewSetting;
+using kvx::views::view::ViewProjectionParams;
+
+namespace {
+
+constexpr double kAspect = 4.0 / 3.0;
+
+/// A paused view that looks down on its starting point, 116 east and 40 north.
+class ViewSetting : public TestHost
+{
+protected:
+    ViewSetting()
+    {
+        settle(view);
+        IGlobeViewFactory::SuspendOnFramed(true);
+    }
+
+    Projection projection() const { return *Projection::of(camera); }
+    osg::Vec3d eye() const { return viewer.getCameraManipulator()->getMatrix().getTrans(); }
+
+    CGlobeViewPort& view = open();
+    osgViewer::Viewer& viewer = *view.GetViewer();
+    osg::Camera& camera = *viewer.getCamera();
+    IViewSetting& setting = *view.GetViewSetting();
+};
+
+TEST_F(ViewSetting, TellsTheCamerasAxesAndConvertsPoints)
+{
+    const double longitude = osg::DegreesToRadians(116.0);
+    const double latitude = osg::DegreesToRadians(40.0);
+    const osg::EllipsoidModel earth;
+    osg::Vec3d ground;
+    earth.convertLatLongHeightToXYZ(latitude, longitude, 0.0, ground.x(), ground.y(), ground.z());
+    const osg::Vec3f east(-std::sin(longitude), std::cos(longitude), 0.0f);
+
+    EXPECT_GT(setting.GetViewNormal() * earth.computeLocalUpVector(ground.x(), ground.y(), ground.z()),
+              0.9999);
+    EXPECT_GT(setting.GetRightVector() * east, 0.9999);
+
+    osg::Vec3f window;
+    setting.WorldToWindow(ground, window);
+    EXPECT_NEAR(window.x(), 80.0, 0.5);
+    EXPECT_NEAR(window.y(), 60.0, 0.5);
+
+    osg::Vec3f world;
+    ASSERT_TRUE(
+        setting.SetViewExtents(4e6, 3e6, 1e7, 3e7)); // a depth range that single precision can resolve
+    setting.WorldToWindow(ground + east * 1e6, window);
+    setting.WindowToWorld(window, world);
+    EXPECT_GT(window.x(), 85.0);
+    EXPECT_LT((world - osg::Vec3f(ground + east * 1e6)).length(), 10.0);
+}
+
+TEST_F(ViewSetting, MovesTheCameraAndRestoresWhatWasSaved)
+{
+    ViewProjectionParams saved;
+    setting.GetProjectionParams(saved);
+    const osg::Vec3d savedEye = eye();
+
+    setting.Zoom(-0.5);
+    EXPECT_NEAR((eye() - savedEye).length(), 1.5 * osg::WGS_84_RADIUS_EQUATOR, 1e4);
+    for (const auto move : {&IViewSetting::Pan, &IViewSetting::Rotate}) {
+        const osg::Vec3d before = eye();
+        (setting.*move)(0.2, 0.2);
+        EXPECT_GT((eye() - before).length(), 1e5);
+    }
+    setting.SetOrtho();
+
+    setting.SetProjectionParams(saved);
+    EXPECT_LT((eye() - savedEye).length(), 100.0);
+    EXPECT_TRUE(projection().perspective);
+    EXPECT_NEAR(projection().top, saved.top, 1e-9);
+    EXPECT_NEAR(projection().right, saved.right, 1e-9);
+}
+
+TEST_F(ViewSetting, ComesBackFromOrthographicOnlyWithAnOrbitManipulator)
+{
+    setting.SetPerspective(90.0);
+    EXPECT_NEAR(projection().right / projection().zNear, kAspect, 1e-9);
+
+    setting.SetOrtho();
+    setting.SetPerspective(90.0);
+    EXPECT_FALSE(projection().perspective);
+
+    const osg::ref_ptr<osgGA::OrbitManipulator> orbit = new osgGA::OrbitManipulator;
+    viewer.setCameraManipulator(orbit);
+    orbit->setDistance(30.0);
+    setting.Zoom(0.5);
+    setting.SetPerspective(90.0);
+    EXPECT_TRUE(projection().perspective);
+    EXPECT_NEAR(projection().zNear, 10.0, 1e-9);
+    EXPECT_NEAR(projection().zFar, 39.0, 1e-9);
+}
+
+TEST_F(ViewSetting, SetsExtentsAndFitsABoxToTheWindowsShape)
+{
+    const double zNear = projection().zNear;
+    EXPECT_TRUE(setting.SetViewExtents(-10.0, 0.0, 0.0, 5e7));
+    EXPECT_NEAR(projection().right, 10.0, 1e-9);
+    EXPECT_NEAR(projection().top, 10.0 / kAspect, 1e-9);
+    EXPECT_NEAR(projection().zNear / zNear, 1.0, 1e-9);
+    EXPECT_NEAR(projection().zFar, 5e7, 1.0);
+
+    // On the equator, seen from above with north up; the design root is empty.
+    const osg::Vec3f corner(osg::WGS_84_RADIUS_EQUATOR, 0.0f, 0.0f);
+    for (const auto& [size, halfHeight] :
+         {std::pair{osg::Vec3f(8, 20, 60), 30.0}, {osg::Vec3f(8, 80, 10), 30.0}}) {
+        osg::Vec3f toEye(5, 0, 0);
+        osg::Vec3f up(0, 0, 2);
+        ASSERT_TRUE(setting.FitBox(corner, corner + size, toEye, up));
+        EXPECT_EQ(toEye, osg::X_AXIS);
+        EXPECT_FALSE(projection().perspective);
+        EXPECT_NEAR(projection().top, halfHeight, 1e-6);
+        EXPECT_NEAR(projection().right, halfHeight * kAspect, 1e-6);
+        EXPECT_NEAR(eye().y(), size.y() / 2, 1.0);
+        EXPECT_GT(eye().x(), corner.x() + size.x());
+    }
+}
+
+TEST_F(ViewSetting, RefusesWhatWouldBreakTheProjection)
+{
+    const osg::Matrixd before = camera.getProjectionMatrix();
+    ViewProjectionParams empty;
+    setting.GetProjectionParams(empty);
+    empty.left = 0.0;
+    osg::Vec3f x = osg::X_AXIS;
+    osg::Vec3f z = osg::Z_AXIS;
+
+    EXPECT_FALSE(setting.SetViewExtents(0.0005, 1.0, 1.0, 2.0));
+    EXPECT_FALSE(setting.SetViewExtents(6e6, 1.0, 1.0, 2.0));
+    EXPECT_FALSE(setting.SetViewExtents(1.0, 1.0, 2.0, 2.0));
+    EXPECT_FALSE(setting.FitBox({1, 1, 1}, {1, 1, 1}, x, z));
+    EXPECT_FALSE(setting.FitBox({0, 0, 0}, {1, 1, 1}, z, z));
+    setting.SetPerspective(0.0);
+    setting.SetProjectionParams(empty);
+    EXPECT_EQ(camera.getProjectionMatrix(), before);
+}
+
+} // namespace
