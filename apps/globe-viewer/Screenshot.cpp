@@ -1,0 +1,69 @@
+#include "Screenshot.h"
+
+#include "platform/CWinThread.h"
+#include "platform/WindowPicture.h"
+
+#include <osg/Image>
+#include <osgDB/Registry>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+/// A tile that arrives asks for its children a frame later, and the screen lags two frames behind the cull.
+constexpr int kQuietFrames = 6;
+
+/// Looks at the views before every frame of the first, and wakes the UI thread once they stay at rest.
+class RestWatch : public kvx::views::view::IViewEvent
+{
+public:
+    explicit RestWatch(const std::vector<GlobeView>& views) : _views(views) {}
+
+    bool isDone() const { return _quietFrames >= kQuietFrames; }
+
+    void OnPreFrame() override
+    {
+        const bool quiet = std::all_of(_views.begin(), _views.end(), std::mem_fn(&GlobeView::isAtRest));
+        _quietFrames = quiet ? _quietFrames + 1 : 0;
+        if (isDone())
+            PostThreadMessage(_uiThread, WM_USER);
+        else
+            _views.front().port().AddViewEvent(this);
+    }
+
+private:
+    const std::vector<GlobeView>& _views;
+    const ThreadId _uiThread = GetCurrentThreadId();
+    std::atomic<int> _quietFrames{0};
+};
+
+osg::ref_ptr<osg::Image> toImage(const WindowPicture& picture)
+{
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->allocateImage(picture.width, picture.height, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    unsigned char* channel = image->data();
+    for (const std::uint32_t pixel : picture.pixels)
+        for (const int shift : {16, 8, 0})
+            *channel++ = static_cast<unsigned char>(pixel >> shift);
+    image->flipVertical();
+    return image;
+}
+
+} // namespace
+
+void saveScreenshot(const CWnd& window, const std::vector<GlobeView>& views, const std::string& file)
+{
+    const osg::ref_ptr<RestWatch> watch = new RestWatch(views);
+    views.front().port().AddViewEvent(watch);
+    while (!watch->isDone())
+        if (!AfxGetThread()->PumpMessage())
+            throw std::runtime_error("the window was closed before " + file + " could be saved");
+
+    const std::optional<WindowPicture> picture = CaptureWindow(window.GetSafeHwnd());
+    if (!picture)
+        throw std::runtime_error("cannot save " + file + ": the window does not lie wholly on the screen");
+    if (!osgDB::Registry::instance()->writeImage(*toImage(*picture), file, nullptr).success())
+        throw std::runtime_error("cannot write the picture " + file);
+}

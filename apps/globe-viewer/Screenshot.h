@@ -1,0 +1,8 @@
+#pragma once
+
+#include "GlobeView.h"
+#include "platform/CWnd.h"
+
+/// Dispatches messages until all the views have come to rest, and then saves the window.
+/// Throws when the window is closed before that, or cannot be read, or the file cannot be written.
+void saveScreenshot(const CWnd& window, const std::vector<GlobeView>& views, const std::string& file);

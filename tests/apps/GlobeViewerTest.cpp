@@ -1,0 +1,295 @@
+// Runs globe-viewer as a user would: with real X input, judged by what it prints and by what the screen
+// shows.
+
+#include "platform/WindowPicture.h"
+#include "support/Desktop.h"
+#include "support/Process.h"
+
+#include <gmock/gmock.h>
+#include <osgDB/ReadFile>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+using support::waitUntil;
+using support::xdotool;
+using testing::HasSubstr;
+using Arguments = std::vector<std::string>;
+
+namespace {
+
+constexpr const char* kOverAfrica = "--viewpoint=20,10,0,0,-89,3000000";
+/// Down on the roof of the sample plant's turbine hall, which then lies in the middle of the window.
+constexpr const char* kOverTheHall = "--viewpoint=-84.250268,36.590234,600,0,-85,300";
+
+Arguments viewerCommand(Arguments arguments)
+{
+    arguments.insert(arguments.begin(), support::builtFile("bin/globe-viewer"));
+    return arguments;
+}
+
+struct Viewpoint
+{
+    double longitude = 0.0, latitude = 0.0, height = 0.0, heading = 0.0, pitch = 0.0, range = 0.0;
+};
+
+struct Colour
+{
+    int red, green, blue;
+
+    bool isMagenta() const { return red > green + 25 && blue > green + 25; }
+    int differenceFrom(const Colour& other) const
+    {
+        return std::abs(red - other.red) + std::abs(green - other.green) + std::abs(blue - other.blue);
+    }
+};
+
+class GlobeViewer : public testing::Test
+{
+protected:
+    GlobeViewer() { support::usePrivateDesktop(); }
+
+    /// With no window manager the window lies at the screen's corner, so both have the same coordinates.
+    void start(const Arguments& arguments)
+    {
+        _viewer.emplace(viewerCommand(arguments));
+        ASSERT_TRUE(waitUntil([&] { return !(_window = xdotool("search --name ^Veltrix.Globe$")).empty(); }));
+        xdotool("mousemove 5 5");
+
+        // Keys are lost until a view has taken the focus, which at first is the number 1: "follow the
+        // pointer".
+        ASSERT_TRUE(waitUntil([] { return std::atol(xdotool("getwindowfocus -f").c_str()) > 1; }))
+            << _viewer->errors();
+    }
+
+    /// The viewpoint of the view under the pointer, after all the input so far.
+    Viewpoint viewpoint()
+    {
+        const std::size_t printed = _viewer->output().size();
+        xdotool("key v");
+        EXPECT_TRUE(waitUntil([&] { return _viewer->output().find('\n', printed) != std::string::npos; }));
+
+        Viewpoint v;
+        EXPECT_EQ(std::sscanf(_viewer->output().c_str() + printed, "%lf,%lf,%lf,%lf,%lf,%lf", &v.longitude,
+                              &v.latitude, &v.height, &v.heading, &v.pitch, &v.range),
+                  6);
+        return v;
+    }
+
+    template <typename Condition>
+    bool cameraComesTo(Condition condition)
+    {
+        return waitUntil([&] { return condition(viewpoint()); });
+    }
+
+    bool cameraArrivesOver(double longitude, double latitude, double range)
+    {
+        return cameraComesTo([&](const Viewpoint& v) {
+            return std::hypot(v.longitude - longitude, v.latitude - latitude) <
+                       std::min(range * 3e-7, 0.01) &&
+                   std::abs(v.range / range - 1.0) < 0.25;
+        });
+    }
+
+    /// Repeats some input, which a frame that is slow enough can swallow, until it has had its effect.
+    template <typename Condition>
+    bool inputLeadsTo(const std::string& input, Condition condition)
+    {
+        return waitUntil([&] { return xdotool(input).empty() && condition(); });
+    }
+
+    WindowPicture picture() const { return CaptureWindow(std::stoul(_window)).value_or(WindowPicture()); }
+
+    Colour colourAt(int x, int y) const
+    {
+        const WindowPicture shown = picture();
+        const std::uint32_t pixel = shown.pixels.at(y * shown.width + x);
+        return {int(pixel >> 16), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
+    }
+
+    void closeAndExpectSuccess()
+    {
+        xdotool("windowclose " + _window);
+        EXPECT_EQ(_viewer->wait(), 0) << _viewer->errors();
+    }
+
+    osg::ref_ptr<osg::Image> screenshot(Arguments arguments) const
+    {
+        const std::string file = _folder.file("shot.png");
+        arguments.insert(arguments.end(), {"--size=240x160", "--screenshot", file});
+        support::Process viewer(viewerCommand(arguments));
+        EXPECT_EQ(viewer.wait(), 0);
+        EXPECT_EQ(viewer.errors(), "");
+        return osgDB::readRefImageFile(file);
+    }
+
+    const support::TempFolder _folder;
+    const std::string _sampleMap = support::builtFile("data/sample.earth");
+    std::optional<support::Process> _viewer;
+    std::string _window;
+};
+
+TEST_F(GlobeViewer, OpensOverItsHomeAndFliesToTheModelAndBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--size=160x120"}));
+    ASSERT_TRUE(cameraArrivesOver(116.0, 40.0, 3 * 6378137.0));
+
+    xdotool("key m");
+    ASSERT_TRUE(cameraComesTo([](const Viewpoint& v) {
+        return std::hypot(v.longitude + 84.25, v.latitude - 36.59) < 0.002 && v.range < 1000.0;
+    }));
+
+    xdotool("key space");
+    EXPECT_TRUE(cameraArrivesOver(116.0, 40.0, 3 * 6378137.0));
+    closeAndExpectSuccess();
+}
+
+TEST_F(GlobeViewer, TheCameraFollowsTheMouseAndTheArrowKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(start({kOverAfrica, "--size=160x120"}));
+    ASSERT_TRUE(cameraArrivesOver(20.0, 10.0, 3e6));
+
+    // 30 pixels are 400 km, or 3.7 degrees; dragging the ground to the east looks further west.
+    xdotool("mousemove 65 60 mousedown 1 mousemove 80 60 mousemove 95 60");
+    EXPECT_NEAR(viewpoint().longitude, 20.0 - 3.7, 0.4);
+    xdotool("mouseup 1 mousemove 80 60");
+
+    const Viewpoint dragged = viewpoint();
+    EXPECT_TRUE(inputLeadsTo("click 4 sleep 0.3", [&] { return viewpoint().range < 0.85 * dragged.range; }));
+
+    const Viewpoint zoomed = viewpoint();
+    EXPECT_TRUE(inputLeadsTo("keydown Up sleep 0.2 keyup Up",
+                             [&] { return viewpoint().latitude > zoomed.latitude + 0.2; }));
+
+    const Viewpoint panned = viewpoint();
+    xdotool("mousemove 130 60");
+    EXPECT_TRUE(inputLeadsTo("click --repeat 2 --delay 1 1 sleep 1",
+                             [&] { return viewpoint().range < 0.5 * panned.range; }));
+    EXPECT_GT(viewpoint().longitude, panned.longitude + 1.0);
+    closeAndExpectSuccess();
+}
+
+TEST_F(GlobeViewer, HoverHighlightsAClickSelectsAndEscapeClears)
+{
+    ASSERT_NO_FATAL_FAILURE(start({kOverTheHall, "--size=240x160"}));
+    ASSERT_TRUE(cameraArrivesOver(-84.250268, 36.590234, 300.0));
+    const auto roof = [&] { return colourAt(120, 76); };
+    const auto isBlue = [&] { return roof().blue > roof().red + 30 && !roof().isMagenta(); };
+    ASSERT_TRUE(waitUntil(isBlue));
+
+    xdotool("mousemove 120 76");
+    ASSERT_TRUE(waitUntil([&] { return roof().isMagenta(); }));
+    xdotool("mousemove 5 5");
+    ASSERT_TRUE(waitUntil(isBlue));
+
+    // Each viewpoint takes a frame, so after a few the screen would show a highlight's end.
+    xdotool("mousemove 120 76 click 1 mousemove 5 5");
+    for (int frame = 0; frame < 5; ++frame)
+        viewpoint();
+    const Colour selected = roof();
+    ASSERT_TRUE(selected.isMagenta());
+
+    xdotool("key x");
+    ASSERT_TRUE(waitUntil([&] { return roof().differenceFrom(selected) > 30; }));
+    xdotool("key x");
+    ASSERT_TRUE(waitUntil([&] { return roof().differenceFrom(selected) < 10; }));
+    xdotool("key Escape");
+    ASSERT_TRUE(waitUntil(isBlue));
+
+    // The wheel over the model locks the camera, and Space then does not fly home.
+    xdotool("mousemove 120 76 click 4 key space");
+    EXPECT_LT(viewpoint().range, 1000.0);
+    xdotool("key Escape key space");
+    EXPECT_TRUE(cameraComesTo([](const Viewpoint& v) { return v.range > 1e7; }));
+    closeAndExpectSuccess();
+}
+
+TEST_F(GlobeViewer, SeveralViewsShareTheWindowAndMoveTogether)
+{
+    const std::string bareMap = _folder.write("bare.earth", "<map/>");
+    ASSERT_NO_FATAL_FAILURE(start({_sampleMap, bareMap, bareMap, kOverAfrica, "--size=180x60"}));
+    const auto pointAt = [&](int x) {
+        xdotool("mousemove " + std::to_string(x) + " 30");
+        viewpoint(); // the keyboard follows the pointer a frame later
+    };
+
+    xdotool("windowsize " + _window + " 300 90");
+    ASSERT_TRUE(waitUntil([&] { return picture().width == 300; }));
+    const Colour border{0, 0, 0};
+    ASSERT_TRUE(waitUntil([&] {
+        return colourAt(100, 20).differenceFrom(border) == 0 &&
+               colourAt(199, 20).differenceFrom(border) == 0 && colourAt(97, 20).differenceFrom(border) > 0 &&
+               colourAt(297, 2).differenceFrom(border) > 0;
+    }));
+
+    for (const int x : {250, 150, 40}) {
+        pointAt(x);
+        ASSERT_TRUE(cameraArrivesOver(20.0, 10.0, 3e6));
+    }
+    xdotool("mousedown 1 mousemove 50 30 mousemove 70 30");
+    const Viewpoint leader = viewpoint();
+    xdotool("mouseup 1");
+    ASSERT_LT(leader.longitude, 17.0);
+    for (const int x : {150, 250}) {
+        pointAt(x);
+        EXPECT_NEAR(viewpoint().longitude, leader.longitude, 0.2);
+    }
+    closeAndExpectSuccess();
+}
+
+TEST_F(GlobeViewer, AScreenshotShowsTheMapAndWhatIsHiddenOfIt)
+{
+    const osg::ref_ptr<osg::Image> africa = screenshot({_sampleMap, "--viewpoint=5,12,0,0,-89,9000000"});
+    ASSERT_TRUE(africa);
+    EXPECT_EQ(std::pair(africa->s(), africa->t()), std::pair(240, 160));
+    const osg::Vec4 sahara = africa->getColor(120, 120);
+    const osg::Vec4 gulfOfGuinea = africa->getColor(110, 35);
+    EXPECT_GT(sahara.r(), sahara.b());
+    EXPECT_LT(gulfOfGuinea.r(), gulfOfGuinea.b());
+
+    const std::string ridge = "--viewpoint=-84.25,36.59,552,0,-89,12000";
+    const osg::ref_ptr<osg::Image> whole = screenshot({_sampleMap, ridge});
+    const osg::ref_ptr<osg::Image> holed = screenshot({_sampleMap, ridge, "--hide=-84.25,36.59,300"});
+    ASSERT_TRUE(whole && holed);
+    EXPECT_GT((whole->getColor(120, 80) - holed->getColor(120, 80)).length(), 0.1);
+    EXPECT_LT((whole->getColor(3, 156) - holed->getColor(3, 156)).length(), 0.02);
+}
+
+TEST_F(GlobeViewer, AModelFileStandsWithZUp)
+{
+    // A wall, 1 km wide and high, that faces south.
+    _folder.write("wall.mtl", "newmtl red\nKa 1 0 0\nKd 1 0 0\n");
+    const std::string wall = _folder.write("wall.obj", "mtllib wall.mtl\nusemtl red\nv -500 0 0\nv 500 0 0\n"
+                                                       "v 500 0 1000\nv -500 0 1000\nf 1 2 3 4\n");
+    const osg::ref_ptr<osg::Image> image = screenshot({_folder.write("bare.earth", "<map/>"), "--model", wall,
+                                                       "--at=-70,-33,0", "--viewpoint=-70,-33,0,0,-5,4000"});
+    ASSERT_TRUE(image);
+    const auto isRed = [&](int y) { return image->getColor(120, y).r() > 2 * image->getColor(120, y).g(); };
+    EXPECT_TRUE(isRed(140));
+    EXPECT_FALSE(isRed(70));
+}
+
+TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
+{
+    const std::string bareMap = _folder.write("bare.earth", "<map/>");
+    const std::pair<Arguments, const char*> cases[] = {
+        {viewerCommand({bareMap, _folder.file("missing.earth")}), "missing.earth"},
+        {viewerCommand({_folder.write("broken.earth", "<map><image></map>")}), "broken.earth"},
+        {viewerCommand({bareMap, "--model", _folder.file("missing.osgb"), "--at=0,0,0"}), "missing.osgb"},
+        {viewerCommand({bareMap, "--model", _folder.write("broken.osgb", "?"), "--at=0,0,0"}), "broken.osgb"},
+        {viewerCommand({bareMap, "--size=40x30", "--screenshot", _folder.file("none/shot.png")}), "shot.png"},
+        {viewerCommand({"--viewpoint=1,2,3"}), "--viewpoint"},
+        {viewerCommand({"--hide=0,91,5"}), "latitude"},
+        {{"env", "--unset=DISPLAY", support::builtFile("bin/globe-viewer")}, "display"},
+    };
+    for (const auto& [command, subject] : cases) {
+        support::Process viewer(command);
+        EXPECT_EQ(viewer.wait(), 1) << subject;
+        const std::string message = viewer.errors();
+        EXPECT_THAT(message, HasSubstr(subject));
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+}
+
+} // namespace
