@@ -1,6 +1,7 @@
 #include "earth/geo/HeightFieldUtils.h"
 
-#include <osg/ClusterCullingCallback>
+#include <osg/Callback>
+#include <osg/CullStack>
 #include <osg/Texture>
 
 #include <algorithm>
@@ -88,6 +89,29 @@ osg::Vec3d surfacePoint(const osg::HeightField& field, double x, double y,
                                         0.0, point.x(), point.y(), point.z());
     return point;
 }
+
+/// Skips its node while the eye is in a cone, further than `reach` from the apex. It runs for every tile of
+/// every frame, where the dynamic casts of osg::ClusterCullingCallback cost several times the test itself.
+struct CullFromCone : osg::Callback
+{
+    bool run(osg::Object* object, osg::Object* data) override
+    {
+        osg::NodeVisitor& visitor = *data->asNodeVisitor();
+        const osg::CullStack* view = visitor.asCullStack();
+        const bool isOn = !view || (view->getCullingMode() & osg::CullSettings::CLUSTER_CULLING);
+        return (isOn && holds(visitor.getViewPoint())) || traverse(object, data);
+    }
+
+    bool holds(const osg::Vec3d& eye) const
+    {
+        const double distance = (eye - apex).length();
+        return distance >= reach && (eye - apex) * axis > cosineOfHalfAngle * distance;
+    }
+
+    osg::Vec3d apex, axis;
+    double cosineOfHalfAngle = 1.0;
+    double reach = 0.0;
+};
 
 } // namespace
 
@@ -210,9 +234,12 @@ osg::ref_ptr<osg::Callback> createClusterCullingCallback(const osg::HeightField*
 
     // All of the tile is hidden from inside the cone that touches the sphere at that angle from the axis,
     // beyond the circle where it touches.
-    const osg::Vec3d apex = axis * (occluder / std::cos(angle));
-    return new osg::ClusterCullingCallback(apex, axis, float(-std::sin(angle)),
-                                           float(occluder * std::tan(angle)));
+    const osg::ref_ptr<CullFromCone> cone = new CullFromCone;
+    cone->apex = axis * (occluder / std::cos(angle));
+    cone->axis = -axis;
+    cone->cosineOfHalfAngle = std::sin(angle);
+    cone->reach = occluder * std::tan(angle);
+    return cone;
 }
 
 } // namespace HeightFieldUtils

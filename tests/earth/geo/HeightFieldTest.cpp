@@ -2,7 +2,7 @@
 #include "earth/geo/ImageUtils.h"
 
 #include <gtest/gtest.h>
-#include <osg/ClusterCullingCallback>
+#include <osg/Group>
 
 #include <functional>
 
@@ -30,8 +30,11 @@ GeoExtent metres(double west, double south, double east, double north)
 
 struct EyeAt : osg::NodeVisitor
 {
+    EyeAt() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Node&) override { reachedChild = true; }
     osg::Vec3 getViewPoint() const override { return eye; }
     osg::Vec3 eye;
+    bool reachedChild = false;
 };
 
 } // namespace
@@ -84,6 +87,9 @@ TEST(HeightField, ATileIsCulledOnlyBeyondTheHorizon)
     const osg::ref_ptr<osg::Callback> callback =
         createClusterCullingCallback(fieldOf({wgs84, 0, 0, 1, 1}, 3, plateau), wgs84->getEllipsoid(), 1.0f);
 
+    const osg::ref_ptr<osg::Group> tile = new osg::Group;
+    tile->addChild(new osg::Node);
+
     // From a height h, the horizon is acos(R / (R + h)) away: 2.9 degrees for the plateau, 75.5 from 3 R.
     const std::tuple<double, double, bool> cases[] = {{0.5, 2, false},    {3.8, 2, false},
                                                       {10, 2, true},      {79, 1.91e7, false},
@@ -93,10 +99,8 @@ TEST(HeightField, ATileIsCulledOnlyBeyondTheHorizon)
         wgs84->transformToWorld({longitude, 0.5, height}, eye);
         EyeAt visitor;
         visitor.eye = eye;
-        EXPECT_EQ(dynamic_cast<osg::ClusterCullingCallback&>(*callback).cull(
-                      &visitor, nullptr, static_cast<osg::State*>(nullptr)),
-                  culled)
-            << longitude;
+        callback->run(tile, &visitor);
+        EXPECT_EQ(visitor.reachedChild, !culled) << longitude;
     }
     EXPECT_FALSE(createClusterCullingCallback(fieldOf({wgs84, 0, -90, 180, 90}, 3, plateau),
                                               wgs84->getEllipsoid(), 1.0f));
