@@ -1,6 +1,5 @@
 // Fills the masked block of a tile's grid with triangles that reach up to the outlines of the masks.
 
-#include "earth/core/Notify.h"
 #include "earth/symbology/Geometry.h"
 #include "terrain_engine/CompileData.h"
 
@@ -78,29 +77,79 @@ double heightAlong(const MaskRegion& outline, const osg::Vec3d& point)
     return height;
 }
 
-/// The part of a mask that lies in the block. Its points take the place of those of the ring that they meet.
-osg::ref_ptr<osgUtil::DelaunayConstraint> createConstraint(const MaskRegion& outline, const Polygon& ring,
-                                                           osg::Vec3Array& coverage)
+/// The triangulator loses its way along a constraint that passes many of its points.
+MaskRegion withShortSides(const MaskRegion& outline, double longest)
 {
-    const osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
-    osg::ref_ptr<osgUtil::DelaunayConstraint> constraint = new osgUtil::DelaunayConstraint;
-    constraint->setVertexArray(vertices);
+    MaskRegion points;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const osg::Vec3d side = outline[(i + 1) % outline.size()] - outline[i];
+        const int pieces = int(std::ceil(std::hypot(side.x(), side.y()) / longest - kSamePoint));
+        for (int piece = 0; piece < pieces; ++piece)
+            points.push_back(outline[i] + side * (double(piece) / pieces));
+    }
+    return points;
+}
 
-    const auto cropped = osg::ref_ptr<Polygon>(new Polygon(outline))->crop(&ring);
-    for (Symbology::GeometryIterator parts(cropped, false); parts.hasMore();) {
-        const Symbology::Geometry& part = *parts.next();
-        constraint->addPrimitiveSet(
-            new osg::DrawArrays(GL_LINE_LOOP, int(vertices->size()), int(part.size())));
-        for (osg::Vec3d point : part) {
-            const auto onRing = findPoint(ring, point);
-            const bool isOnlyOnRing = onRing != ring.end() && findPoint(outline, point) == outline.end();
-            point.z() = isOnlyOnRing ? onRing->z() : heightAlong(outline, point);
-            if (const auto twin = findPoint(coverage, point); twin != coverage.end())
-                coverage.erase(twin);
-            vertices->push_back(point);
+/// The parts of the masks that lie in the block, with heights.
+std::vector<MaskRegion> cropMasks(const CompileData& d)
+{
+    const osg::ref_ptr<Polygon> ring = createRing(d);
+    const double gridSpacing = 1.0 / (std::max(d.columns, d.rows) - 1);
+    std::vector<MaskRegion> holes;
+    for (const MaskRegion& outline : d.masks) {
+        const auto cropped = osg::ref_ptr(new Polygon(outline))->crop(ring);
+        for (Symbology::GeometryIterator parts(cropped, false); parts.hasMore();) {
+            MaskRegion hole = *parts.next();
+            for (osg::Vec3d& point : hole) {
+                const auto onRing = findPoint(*ring, point);
+                const bool isOnlyOnRing = onRing != ring->end() && findPoint(outline, point) == outline.end();
+                point.z() = isOnlyOnRing ? onRing->z() : heightAlong(outline, point);
+            }
+            holes.push_back(withShortSides(hole, gridSpacing));
         }
     }
+    return holes;
+}
+
+/// Its points take the place of those of the coverage that they meet.
+osg::ref_ptr<osgUtil::DelaunayConstraint> createConstraint(const MaskRegion& hole, osg::Vec3Array& coverage)
+{
+    for (const osg::Vec3d& point : hole)
+        if (const auto twin = findPoint(coverage, point); twin != coverage.end())
+            coverage.erase(twin);
+
+    osg::ref_ptr<osgUtil::DelaunayConstraint> constraint = new osgUtil::DelaunayConstraint;
+    constraint->setVertexArray(new osg::Vec3Array(hole.begin(), hole.end()));
+    constraint->addPrimitiveSet(new osg::DrawArrays(GL_LINE_LOOP, 0, int(hole.size())));
     return constraint;
+}
+
+/// By the parity of the sides that a ray to the east crosses.
+bool encloses(const MaskRegion& outline, const osg::Vec3d& point)
+{
+    bool isInside = false;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const osg::Vec3d from = outline[i] - point, to = outline[(i + 1) % outline.size()] - point;
+        if ((from.y() > 0.0) != (to.y() > 0.0) && ((from ^ to).z() > 0.0) == (to.y() > 0.0))
+            isInside = !isInside;
+    }
+    return isInside;
+}
+
+/// Not the triangulator's removeInternalTriangles(), which leaves thin triangles standing in the hole.
+osg::ref_ptr<osg::DrawElementsUInt> trianglesOutside(const std::vector<MaskRegion>& holes,
+                                                     const osg::Vec3Array& points,
+                                                     const osg::DrawElementsUInt& all)
+{
+    osg::ref_ptr<osg::DrawElementsUInt> outside = new osg::DrawElementsUInt(GL_TRIANGLES);
+    for (std::size_t i = 0; i + 2 < all.size(); i += 3) {
+        const osg::Vec3d centre =
+            (osg::Vec3d(points[all[i]]) + points[all[i + 1]] + points[all[i + 2]]) / 3.0;
+        const auto hidesIt = [&centre](const MaskRegion& outline) { return encloses(outline, centre); };
+        if (std::none_of(holes.begin(), holes.end(), hidesIt))
+            outside->asVector().insert(outside->end(), {all[i], all[i + 1], all[i + 2]});
+    }
+    return outside;
 }
 
 } // namespace
@@ -110,18 +159,15 @@ void triangulateMasks(CompileData& d)
     if (d.masks.empty())
         return;
 
-    const osg::ref_ptr<Polygon> ring = createRing(d);
+    const std::vector<MaskRegion> holes = cropMasks(d);
     const osg::ref_ptr<osg::Vec3Array> points = createCoverage(d);
-    const osg::ref_ptr<osgUtil::DelaunayTriangulator> triangulator =
-        new osgUtil::DelaunayTriangulator(points);
-    std::vector<osg::ref_ptr<osgUtil::DelaunayConstraint>> constraints;
-    for (const MaskRegion& outline : d.masks)
-        triangulator->addInputConstraint(constraints.emplace_back(createConstraint(outline, *ring, *points)));
+    const osg::ref_ptr triangulator = new osgUtil::DelaunayTriangulator(points);
+    for (const MaskRegion& hole : holes)
+        triangulator->addInputConstraint(createConstraint(hole, *points));
     if (!triangulator->triangulate())
         return;
-    for (const auto& constraint : constraints)
-        triangulator->removeInternalTriangles(constraint);
-    if (triangulator->getTriangles()->empty())
+    const auto triangles = trianglesOutside(holes, *points, *triangulator->getTriangles());
+    if (triangles->empty())
         return;
 
     d.stitch = createMesh(d, "stitchGeom", points->size());
@@ -130,7 +176,7 @@ void triangulateMasks(CompileData& d)
         d.model.elevationData.getHeight(unit, d.model.tileLocator, rawHeight, INTERP_TRIANGULATE);
         appendVertex(d, d.stitch, unit, rawHeight);
     }
-    d.stitch.geometry->addPrimitiveSet(triangulator->getTriangles());
+    d.stitch.geometry->addPrimitiveSet(triangles);
 }
 
 } // namespace osgEarth::Drivers::KQTerrainEngine
