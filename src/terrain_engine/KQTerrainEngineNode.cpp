@@ -27,6 +27,19 @@ EngineNodeCache& engineNodeCache()
     return *cache;
 }
 
+thread_local KQTerrainEngineNode* engineInTraversal = nullptr;
+
+/// Sets `engineInTraversal` for as long as it lives.
+class TraversalScope
+{
+public:
+    explicit TraversalScope(KQTerrainEngineNode* engine) : _outer(std::exchange(engineInTraversal, engine)) {}
+    ~TraversalScope() { engineInTraversal = _outer; }
+
+private:
+    KQTerrainEngineNode* const _outer;
+};
+
 bool fitsInMemory(const Profile& profile, unsigned firstLOD)
 {
     if (firstLOD >= profile.getMaxLOD())
@@ -83,6 +96,11 @@ osg::ref_ptr<KQTerrainEngineNode> KQTerrainEngineNode::getEngineByUID(UID uid)
     if (const auto found = cache.engines.find(uid); found != cache.engines.end())
         found->second.lock(engine);
     return engine;
+}
+
+KQTerrainEngineNode* KQTerrainEngineNode::getEngineInTraversal(UID uid)
+{
+    return engineInTraversal && engineInTraversal->_uid == uid ? engineInTraversal : nullptr;
 }
 
 std::pair<osg::ref_ptr<KQTerrainEngineNode>, TileKey>
@@ -254,6 +272,7 @@ void KQTerrainEngineNode::traverse(osg::NodeVisitor& visitor)
 {
     if (visitor.getVisitorType() == osg::NodeVisitor::CULL_VISITOR && visitor.getFrameStamp())
         _liveTiles->setCullFrame(visitor.getFrameStamp()->getFrameNumber());
+    const TraversalScope scope(this);
     TerrainEngineNode::traverse(visitor);
 }
 

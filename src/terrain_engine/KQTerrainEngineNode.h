@@ -31,6 +31,9 @@ public:
 
         /// Null once that engine is gone. Any thread.
         static osg::ref_ptr<KQTerrainEngineNode> getEngineByUID(UID uid);
+    /// The engine with that UID if the calling thread is traversing it, which keeps it alive. It takes no
+    /// lock.
+    static KQTerrainEngineNode* getEngineInTraversal(UID uid);
     /// What a TileFileName stands for. The key is not valid when there is no such engine or tile. Any thread.
     static std::pair<osg::ref_ptr<KQTerrainEngineNode>, TileKey> resolveTileFile(const std::string& fileName);
 

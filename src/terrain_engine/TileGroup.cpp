@@ -26,9 +26,7 @@ public:
         setFileName(0, TileFileName::format(group._key, group._engineUID, kStandaloneTileExtension));
         setRange(0, 0.0f, FLT_MAX);
         setCenter(group.getBound().center());
-        const osg::ref_ptr<osgDB::Options> options = Registry::cloneOrCreateOptions();
-        options->setUserData(_progress);
-        setDatabaseOptions(options);
+        setDatabaseOptions(_progress->createDatabaseOptions());
     }
 
     /// Whether its update was refused, but the map has changed since, so that another may succeed.

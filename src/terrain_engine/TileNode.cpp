@@ -2,6 +2,9 @@
 
 #include "earth/core/Notify.h"
 #include "earth/geo/ImageUtils.h"
+#include "terrain_engine/BoxCulling.h"
+
+#include <osg/Geode>
 
 namespace osgEarth::Drivers::KQTerrainEngine {
 namespace {
@@ -92,6 +95,14 @@ void TileNode::notifyOfArrival(const TileNode& that)
         return;
     }
     image->dirty();
+}
+
+void TileNode::accept(osg::NodeVisitor& visitor)
+{
+    // A tile is flat, so its bounding sphere is often in view when it is not.
+    const osg::Geode* surface = getNumChildren() == 1 && isCullingActive() ? getChild(0)->asGeode() : nullptr;
+    if (!surface || !isBoxCulled(visitor, surface->getBoundingBox(), getMatrix()))
+        osg::MatrixTransform::accept(visitor);
 }
 
 void TileNode::traverse(osg::NodeVisitor& visitor)

@@ -40,6 +40,7 @@ public:
     /// Update traversal: a tile's drawables are dynamic, so the draw thread is done with them by then.
     void notifyOfArrival(const TileNode& that);
 
+    void accept(osg::NodeVisitor& visitor) override;
     void traverse(osg::NodeVisitor& visitor) override;
     void resizeGLObjectBuffers(unsigned maxSize) override;
     void releaseGLObjects(osg::State* state) const override;

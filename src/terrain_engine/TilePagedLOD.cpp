@@ -1,10 +1,10 @@
 #include "terrain_engine/TilePagedLOD.h"
 
-#include "earth/core/NodeUtils.h"
+#include "terrain_engine/BoxCulling.h"
 #include "terrain_engine/KQTerrainEngineNode.h"
 
+#include <osg/CullStack>
 #include <osgDB/Options>
-#include <osgUtil/CullVisitor>
 
 namespace osgEarth::Drivers::KQTerrainEngine {
 namespace {
@@ -38,12 +38,32 @@ private:
     std::vector<TileNode*> _tiles;
 };
 
+/// The pager reports each load that finds nothing as an error, but cancelled ones are a matter of course.
+struct QuietRead : osgDB::ReadFileCallback
+{
+    using Result = osgDB::ReaderWriter::ReadResult;
+
+    Result readNode(const std::string& fileName, const osgDB::Options* options) override
+    {
+        const Result result = osgDB::ReadFileCallback::readNode(fileName, options);
+        return result.notFound() ? Result(Result::FILE_LOADED) : result;
+    }
+};
+
 bool isCull(const osg::NodeVisitor& visitor)
 {
     return visitor.getVisitorType() == osg::NodeVisitor::CULL_VISITOR;
 }
 
 } // namespace
+
+osg::ref_ptr<osgDB::Options> TilePagedLOD::MyProgressCallback::createDatabaseOptions()
+{
+    osg::ref_ptr<osgDB::Options> options = Registry::cloneOrCreateOptions();
+    options->setUserData(this);
+    options->setReadFileCallback(new QuietRead);
+    return options;
+}
 
 bool TilePagedLOD::MyProgressCallback::isResting(const osg::FrameStamp* now)
 {
@@ -73,7 +93,7 @@ TilePagedLOD::TilePagedLOD(UID engineUID, TileNodeRegistry* liveTiles, ResourceR
       _engineUID(engineUID),
       _progress(new MyProgressCallback(liveTiles))
 {
-    ensureDatabaseOptions()->setUserData(_progress);
+    ensureDatabaseOptions();
 }
 
 TilePagedLOD::~TilePagedLOD()
@@ -107,7 +127,7 @@ void TilePagedLOD::setChildCullBox(unsigned child, const osg::BoundingBox& box, 
 osgDB::Options* TilePagedLOD::ensureDatabaseOptions()
 {
     if (!getDatabaseOptions())
-        setDatabaseOptions(Registry::cloneOrCreateOptions());
+        setDatabaseOptions(_progress->createDatabaseOptions());
     return dynamic_cast<osgDB::Options*>(getDatabaseOptions());
 }
 
@@ -147,17 +167,20 @@ void TilePagedLOD::traverseActiveChildren(osg::NodeVisitor& visitor, float range
 
 std::optional<float> TilePagedLOD::computeRange(osg::NodeVisitor& visitor)
 {
-    const osg::ref_ptr<KQTerrainEngineNode> engine = KQTerrainEngineNode::getEngineByUID(_engineUID);
-    if (!engine)
-        return std::nullopt;
-    if (ComputeRangeCallback* callback = engine->getComputeRangeCallback())
-        if (const float range = (*callback)(this, visitor); range >= 0.0f)
-            return range;
-    return computeOwnRange(visitor);
+    // This runs for every tile of every frame, where the locks of a look-up would be a seventh of the cull.
+    if (const KQTerrainEngineNode* engine = KQTerrainEngineNode::getEngineInTraversal(_engineUID))
+        return computeRange(visitor, engine->getComputeRangeCallback());
+    if (const auto engine = KQTerrainEngineNode::getEngineByUID(_engineUID))
+        return computeRange(visitor, engine->getComputeRangeCallback());
+    return std::nullopt;
 }
 
-float TilePagedLOD::computeOwnRange(osg::NodeVisitor& visitor) const
+float TilePagedLOD::computeRange(osg::NodeVisitor& visitor, ComputeRangeCallback* callback)
 {
+    if (callback)
+        if (const float range = (*callback)(this, visitor); range >= 0.0f)
+            return range;
+
     if (_rangeMode == DISTANCE_FROM_EYE_POINT)
         return float(visitor.getDistanceToViewPoint(getCenter(), true) / _distanceFactor);
 
@@ -183,15 +206,8 @@ void TilePagedLOD::visitChild(unsigned child, osg::NodeVisitor& visitor)
 
 bool TilePagedLOD::isOutOfView(unsigned child, osg::NodeVisitor& visitor) const
 {
-    osgUtil::CullVisitor* cull = Culling::asCullVisitor(visitor);
-    if (!cull || child >= _childCullBoxes.size() || !_childCullBoxes[child].box.valid())
-        return false;
-    const auto& [box, matrix] = _childCullBoxes[child];
-    const osg::ref_ptr<osg::RefMatrix> modelView = new osg::RefMatrix(matrix * *cull->getModelViewMatrix());
-    cull->pushModelViewMatrix(modelView, osg::Transform::RELATIVE_RF);
-    const bool isCulled = cull->isCulled(box);
-    cull->popModelViewMatrix();
-    return isCulled;
+    return child < _childCullBoxes.size() &&
+           isBoxCulled(visitor, _childCullBoxes[child].box, _childCullBoxes[child].matrix);
 }
 
 void TilePagedLOD::requestChild(unsigned child, osg::NodeVisitor& visitor, float range)

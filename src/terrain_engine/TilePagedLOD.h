@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace osgEarth {
+class ComputeRangeCallback;
+}
+
 namespace osgEarth::Drivers::KQTerrainEngine {
 
 /// Child 0 is a tile, and child 1 the group of its four sub-tiles, which is paged in as the camera nears.
@@ -22,8 +26,11 @@ public:
     public:
         explicit MyProgressCallback(const TileNodeRegistry* liveTiles) : _liveTiles(liveTiles) {}
 
+        /// The options for the node's requests, which carry this along.
+        osg::ref_ptr<osgDB::Options> createDatabaseOptions();
+
         /// Cull thread: the node is still wanted.
-        void noteCullFrame(unsigned frame) { _lastCullFrame = frame; }
+        void noteCullFrame(unsigned frame) { _lastCullFrame.store(frame, std::memory_order_relaxed); }
         /// Cull thread: whether the last load failed so recently that another is not worth asking for.
         bool isResting(const osg::FrameStamp* now);
 
@@ -77,7 +84,7 @@ private:
     void traverseActiveChildren(osg::NodeVisitor& visitor, float range);
     /// Empty when the engine is gone.
     std::optional<float> computeRange(osg::NodeVisitor& visitor);
-    float computeOwnRange(osg::NodeVisitor& visitor) const;
+    float computeRange(osg::NodeVisitor& visitor, ComputeRangeCallback* callback);
     void visitChild(unsigned child, osg::NodeVisitor& visitor);
     bool isOutOfView(unsigned child, osg::NodeVisitor& visitor) const;
     void requestChild(unsigned child, osg::NodeVisitor& visitor, float range);

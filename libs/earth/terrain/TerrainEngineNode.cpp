@@ -59,7 +59,7 @@ void TerrainEngineNode::addTileNodeCallback(TerrainTileNodeCallback* callback)
 {
     if (!callback)
         return;
-    // In this order, a tile that is being built meanwhile may be reported twice, but is never missed.
+    // In this order, a tile that is built meanwhile may be reported twice, rather than not at all.
     _tileNodeCallbacks.add(callback);
     notifyExistingNodes(callback);
 }
