@@ -76,4 +76,10 @@ std::optional<double> MapViewer::terrainHeightAt(double x, double y) const
     return point.z();
 }
 
+void MapViewer::advance(double simulationTime)
+{
+    OffscreenViewer::advance(simulationTime);
+    getFrameStamp()->setReferenceTime(getFrameStamp()->getReferenceTime() + _skippedSeconds);
+}
+
 } // namespace support

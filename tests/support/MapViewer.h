@@ -33,8 +33,13 @@ public:
     /// The height of the finest loaded tile that shows at a place; empty where there is a hole.
     std::optional<double> terrainHeightAt(double x, double y) const;
 
+    /// Puts the clock of the coming frames forward.
+    void skipSeconds(double seconds) { _skippedSeconds += seconds; }
+    void advance(double simulationTime = USE_REFERENCE_TIME) override;
+
 private:
     osg::ref_ptr<osgEarth::MapNode> _mapNode;
+    double _skippedSeconds = 0.0;
 };
 
 } // namespace support

@@ -1,0 +1,229 @@
+#include "support/CapturedLog.h"
+#include "support/WaitUntil.h"
+#include "terrain_engine/TestMap.h"
+#include "terrain_engine/TilePagedLOD.h"
+
+#include <osgDB/DatabasePager>
+
+using namespace testmap;
+
+namespace {
+
+const osg::Vec3d kSpot(3000, 3000, 0);
+
+/// Expects the engine to know the tiles of its graph, and no others.
+void expectLiveTilesToBeThoseInTheScene(MapNode& node)
+{
+    struct Collector : TerrainTileNodeCallback
+    {
+        void onTileCreated(const TileKey&, osg::Node* tile) override
+        {
+            if (std::this_thread::get_id() == asker)
+                tiles.push_back(tile);
+        }
+        const std::thread::id asker = std::this_thread::get_id();
+        std::vector<osg::Node*> tiles;
+    };
+    const osg::ref_ptr<Collector> live = new Collector;
+    engineOf(node).addTileNodeCallback(live);
+    const std::vector<TileNode*> inScene = findAll<TileNode>(node);
+    EXPECT_EQ(std::set<osg::Node*>(live->tiles.begin(), live->tiles.end()),
+              std::set<osg::Node*>(inScene.begin(), inScene.end()));
+}
+
+template <typename Condition>
+[[nodiscard]] bool drawUntil(MapViewer& viewer, Condition condition)
+{
+    return support::waitUntil([&] { return viewer.frame(), condition(); });
+}
+
+struct Paging : testing::Test
+{
+    unsigned levelSeenFrom(double range, const Keys& keys, const osg::Vec3d& point = kSpot) const
+    {
+        MapViewer viewer(nodeOf(map, keys), 64, 64);
+        viewer.lookAt(point, range);
+        return deepestLevelIn(viewer.mapNode());
+    }
+
+    osg::ref_ptr<Map> map = flatMap();
+};
+
+TEST_F(Paging, RefinesAsFarAsTheRangeOptionsAsk)
+{
+    addImage(*map, paint(kRed, 9));
+    // Half the diagonal of a tile is 1414 m at level 3, and 707 m at level 4.
+    EXPECT_EQ(levelSeenFrom(6000, {}), 4u);
+    EXPECT_EQ(levelSeenFrom(6000, {{"min_tile_range_factor", "3"}}), 3u);
+    EXPECT_EQ(levelSeenFrom(6000, {{"max_lod", "2"}}), 2u);
+    // From there, those radii are 56 and 28 pixels.
+    EXPECT_EQ(levelSeenFrom(6000, {{"range_mode", "PIXEL_SIZE_ON_SCREEN"}, {"tile_pixel_size", "20"}}), 4u);
+}
+
+TEST_F(Paging, RefinesLaterNearThePolesWhenAsked)
+{
+    map = new Map;
+    addImage(*map, paint(kRed, 9));
+    const Keys adaptive = {{"adaptive_polar_range_factor", "true"}};
+    EXPECT_LT(levelSeenFrom(2e6, adaptive, {10, -80, 0}), levelSeenFrom(2e6, {}, {10, -80, 0}));
+    EXPECT_EQ(levelSeenFrom(2e6, adaptive, {10, 1, 0}), levelSeenFrom(2e6, {}, {10, 1, 0}));
+}
+
+TEST_F(Paging, LetsACallbackDecideTheRangeAndLoadsOnlyWhatIsInView)
+{
+    struct AlwaysNear : ComputeRangeCallback
+    {
+        float operator()(osg::Node*, osg::NodeVisitor&) override { return 0.0f; }
+    };
+    addImage(*map, paint(kRed, 9));
+    MapViewer viewer(nodeOf(map, {{"max_lod", "4"}, {"min_tile_range_factor", "0.1"}}), 64, 64);
+    engineOf(viewer.mapNode()).setComputeRangeCallback(new AlwaysNear);
+    viewer.lookAt(kSpot, 1000);
+    EXPECT_EQ(findAll<TileNode>(viewer.mapNode()).size(), 4u * 4) << "one group at each level";
+}
+
+TEST_F(Paging, ExpiresUnseenTilesOnlyAfterTheirTimeAndLoadsThemAgain)
+{
+    addImage(*map, paint(kRed, 9));
+    MapViewer viewer(nodeOf(map, {{"max_lod", "4"}, {"min_expiry_time", "1000"}}), 64, 64);
+    viewer.getDatabasePager()->setTargetMaximumNumberOfPageLOD(0);
+    viewer.lookAt(kSpot, 1000);
+    viewer.lookAt(kSpot, 1e6);
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 4u);
+    expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
+
+    const osg::observer_ptr<TileNode> fine = findAll<TileNode>(viewer.mapNode()).at(4);
+    ASSERT_GT(fine->getKey().getLOD(), 1u);
+    viewer.skipSeconds(2000);
+    EXPECT_TRUE(drawUntil(viewer, [&] { return !fine.valid() && deepestLevelIn(viewer.mapNode()) == 1; }));
+    expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
+
+    viewer.lookAt(kSpot, 1000);
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 4u);
+}
+
+TEST(PagingProgress, CancelsAfterTwoFramesUnseenAndStaysCancelledToTheEndOfTheLoad)
+{
+    const osg::ref_ptr<TileNodeRegistry> live = new TileNodeRegistry;
+    const osg::ref_ptr progress = new TilePagedLOD::MyProgressCallback(live);
+    progress->noteCullFrame(10);
+    live->setCullFrame(12);
+    EXPECT_FALSE(progress->isCanceled());
+    live->setCullFrame(13);
+    EXPECT_TRUE(progress->isCanceled());
+    progress->noteCullFrame(13);
+    EXPECT_TRUE(progress->isCanceled());
+    progress->beginLoad();
+    EXPECT_FALSE(progress->isCanceled());
+}
+
+TEST_F(Paging, GivesUpLoadsOutOfViewAndTakesThemUpAgain)
+{
+    const Source slow = relief([](double, double) { return 0.0f; }, 4);
+    addElevation(*map, slow);
+    MapViewer viewer(nodeOf(map), 64, 64);
+    const std::size_t ofRoots = slow->requests().size();
+    slow->setBehaviour(ScriptedSource::HOLD);
+    viewer.aimAt(kSpot, 1000);
+    ASSERT_TRUE(drawUntil(viewer, [&] { return slow->requests().size() > ofRoots; }));
+
+    viewer.lookAt({13000, 13000, 1e6}, 1000, 0); // Settles only when the held load has been cancelled.
+    slow->setBehaviour(ScriptedSource::ANSWER);
+    viewer.lookAt(kSpot, 1000);
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 4u);
+}
+
+TEST_F(Paging, RestsWhileAServerIsDownAndLoadsOnceItIsBack)
+{
+    const Source server = paint(kGreen, 5);
+    addImage(*map, paint(kRed, 3));
+    addImage(*map, server);
+    server->setBehaviour(ScriptedSource::FAIL);
+    MapViewer viewer(nodeOf(map), 64, 64);
+    viewer.lookAt(kSpot, 500);
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 3u);
+    EXPECT_THAT(viewer.colorAt(kSpot), Shows(kRed));
+
+    server->setBehaviour(ScriptedSource::ANSWER);
+    viewer.skipSeconds(10);
+    viewer.settle();
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 5u);
+    EXPECT_THAT(viewer.colorAt(kSpot), Shows(kGreen));
+}
+
+TEST_F(Paging, UpdatesTilesInPlaceWhenIncremental)
+{
+    std::atomic<float> height = 10.0f;
+    addImage(*map, paint(kRed, 4));
+    addElevation(*map, relief([&](double, double) { return height.load(); }, 4));
+    MapViewer viewer(nodeOf(map, {{"incremental_update", "true"}, {"max_lod", "4"}}), 64, 64);
+    viewer.lookAt(kSpot, 8000);
+
+    // Only the root tiles get this layer's data, so it has to be handed down to those in view.
+    addImage(*map, paint(kGreen, 1));
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 4u);
+    EXPECT_THAT(viewer.colorAt(kSpot), Shows(kRed));
+    viewer.settle();
+    EXPECT_THAT(viewer.colorAt(kSpot), Shows(kGreen));
+
+    height = 50.0f;
+    engineOf(viewer.mapNode()).invalidateRegion(flatExtent(2900, 2900, 3100, 3100), 0, 99);
+    viewer.settle();
+    EXPECT_NEAR(*viewer.terrainHeightAt(kSpot.x(), kSpot.y()), 50.0, 0.01);
+    EXPECT_NEAR(*viewer.terrainHeightAt(4500, 3000), 10.0, 0.01);
+    expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
+}
+
+/// Mostly for the sanitizers.
+TEST_F(Paging, SurvivesChangesAndClosingWhileTilesLoadAndDraw)
+{
+    addImage(*map, paint(kRed, 6));
+    const auto heights = addElevation(*map, relief([](double x, double) { return float(x / 100); }, 6));
+    const support::CapturedLog log;
+    for (const char* incremental : {"false", "true"}) {
+        const Keys keys = {{"incremental_update", incremental},
+                           {"normalize_edges", "true"},
+                           {"normal_maps", "true"},
+                           {"min_normal_map_lod", "6"}};
+        MapViewer viewer(nodeOf(map, keys), 64, 64);
+        viewer.setThreadingModel(osgViewer::Viewer::DrawThreadPerContext);
+        viewer.getDatabasePager()->setUpThreads(6, 0);
+        viewer.getDatabasePager()->setTargetMaximumNumberOfPageLOD(10);
+
+        osg::ref_ptr<ImageLayer> extra;
+        for (int frame = 0; frame < 150; ++frame) {
+            viewer.aimAt(kSpot + osg::Vec3d(frame * 30, 0, 0), 1500, -60);
+            viewer.frame();
+            if (frame % 30 == 9)
+                extra = addImage(*map, paint(kGreen, 6), {{"shared", "true"}});
+            if (frame % 30 == 19)
+                map->removeImageLayer(extra);
+            if (frame % 30 == 24)
+                heights->setVisible(!heights->getVisible());
+        }
+        expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
+        viewer.setSceneData(nullptr);
+    }
+    EXPECT_THAT(log.warnings(), testing::IsEmpty());
+}
+
+TEST_F(Paging, ALoadOutlastsItsMap)
+{
+    const Source slow = paint(kRed, 9);
+    addImage(*map, slow);
+    osg::ref_ptr<MapNode> node = nodeOf(map);
+    const std::string file = "1/0/0." + std::to_string(engineOf(*node).getUID()) + ".osgearth_engine_kq_tile";
+    const osg::observer_ptr<osg::Node> engine = node->getTerrainEngine();
+    const std::size_t ofRoots = slow->requests().size();
+
+    slow->setBehaviour(ScriptedSource::HOLD);
+    std::thread pager([&] { osgDB::Registry::instance()->readNode(file, nullptr); });
+    EXPECT_TRUE(support::waitUntil([&] { return slow->requests().size() > ofRoots; }));
+    node = nullptr;
+    map = nullptr;
+    slow->setBehaviour(ScriptedSource::ANSWER);
+    pager.join();
+    EXPECT_FALSE(engine.valid());
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "terrain_engine/TestMap.h"
+
+#include <osg/Texture2DArray>
+
+using namespace testmap;
+
+namespace {
+
+/// A model factory whose live tiles the test puts there itself.
+struct TileData : testing::Test, TerrainEngineRequirements
+{
+    bool elevationTexturesRequired() const override { return false; }
+    bool normalTexturesRequired() const override { return *options.normalMaps(); }
+    bool parentTexturesRequired() const override { return false; }
+
+    osg::ref_ptr<TileModel> modelOf(unsigned lod, unsigned x, unsigned y,
+                                    ProgressCallback* progress = nullptr)
+    {
+        if (!factory) {
+            factory = new TileModelFactory(live, options, *this);
+            factory->setNormalMapUnit(2);
+        }
+        return factory->createTileModel({lod, x, y, map->getProfile()}, MapFrame(map), true, progress);
+    }
+
+    osg::ref_ptr<TileNode> addLiveTile(unsigned lod, unsigned x, unsigned y)
+    {
+        const auto model = modelOf(lod, x, y);
+        osg::ref_ptr<TileNode> tile = new TileNode(model->tileKey, model, {});
+        live->add(*tile);
+        return tile;
+    }
+
+    KQTerrainEngineOptions options;
+    const osg::ref_ptr<Map> map = flatMap();
+    const osg::ref_ptr<TileNodeRegistry> live = new TileNodeRegistry;
+    osg::ref_ptr<TileModelFactory> factory;
+};
+
+float eastwardSlope(double x, double /*y*/)
+{
+    return float(x / 100);
+}
+
+TEST_F(TileData, InheritsFromTheLiveParentWhatTheLayersLack)
+{
+    const UID coarse = addImage(*map, paint(kRed, 1))->getUID();
+    const UID fine = addImage(*map, paint(kGreen, 2))->getUID();
+    addElevation(*map, relief(eastwardSlope, 1));
+
+    const auto orphan = modelOf(2, 1, 0);
+    EXPECT_EQ(orphan->getColorData(coarse), nullptr);
+    EXPECT_EQ(orphan->getColorData(fine)->order, 0u);
+    EXPECT_EQ(orphan->elevationData.hf->getHeight(0, 0), 0.0f);
+
+    const auto parent = addLiveTile(1, 0, 0);
+    const auto child = addLiveTile(2, 1, 0)->getTileModel();
+    EXPECT_EQ(child->getColorData(coarse)->texture, parent->getTileModel()->getColorData(coarse)->texture);
+    EXPECT_EQ(child->getColorData(fine)->order, 1u);
+    EXPECT_FLOAT_EQ(child->elevationData.hf->getHeight(0, 0), 40.0f);
+    EXPECT_TRUE(child->hasRealData());
+    EXPECT_FALSE(modelOf(3, 2, 0)->hasRealData());
+}
+
+TEST_F(TileData, RootTilesFallBackOnAnAncestorsImage)
+{
+    options.firstLOD() = 2;
+    const UID layer = addImage(*map, paint(kRed, 0))->getUID();
+    const auto root = modelOf(3, 1, 1);
+    ASSERT_NE(root->getColorData(layer), nullptr);
+    EXPECT_EQ(root->getColorData(layer)->locator->getDataExtent(), map->getProfile()->getExtent());
+    EXPECT_FALSE(root->hasRealData());
+    EXPECT_EQ(modelOf(4, 1, 1)->getColorData(layer), nullptr);
+}
+
+TEST_F(TileData, SmoothingFillsGapsFromTheParent)
+{
+    options.elevationSmoothing() = true;
+    const Source source = relief(eastwardSlope);
+    addElevation(*map, source, {{"max_level", "1"}});
+    addLiveTile(1, 0, 0);
+    map->removeElevationLayer(map->getElevationLayers()[0]);
+    const Source inset = relief([](double, double) { return 500.0f; });
+    inset->extent = flatExtent(6000, 12000, 8000, 16000);
+    addElevation(*map, inset);
+
+    const auto field = modelOf(2, 1, 0)->elevationData.hf;
+    EXPECT_FLOAT_EQ(field->getHeight(0, 8), 40.0f);
+    EXPECT_FLOAT_EQ(field->getHeight(14, 8), 500.0f);
+}
+
+TEST_F(TileData, RemembersHeightsButNotThoseOfAFailedOrCancelledLoad)
+{
+    const Source source = relief(eastwardSlope);
+    addElevation(*map, source);
+    addLiveTile(1, 0, 0);
+
+    const osg::ref_ptr<ProgressCallback> progress = new ProgressCallback;
+    source->setBehaviour(ScriptedSource::FAIL);
+    EXPECT_FALSE(modelOf(2, 0, 0, progress)->hasRealData());
+    source->setBehaviour(ScriptedSource::ANSWER);
+    progress->reset();
+    progress->cancel();
+    EXPECT_FALSE(modelOf(2, 0, 0, progress)->hasRealData());
+
+    progress->reset();
+    const auto model = modelOf(2, 0, 0, progress);
+    EXPECT_TRUE(model->hasRealData());
+    EXPECT_EQ(modelOf(2, 0, 0, progress)->elevationData.hf, model->elevationData.hf);
+    EXPECT_EQ(progress->stats().get("hfcache_hit_rate"), 0.25);
+
+    addImage(*map, paint(kRed));
+    EXPECT_NE(modelOf(2, 0, 0)->elevationData.hf, model->elevationData.hf) << "a new revision of the map";
+}
+
+TEST_F(TileData, FetchesTheNeighboursWhoseParentsAreLive)
+{
+    options.normalizeEdges() = true;
+    addElevation(*map, relief(eastwardSlope));
+    addLiveTile(1, 0, 0);
+    addLiveTile(1, 1, 0);
+    const auto model = modelOf(2, 1, 1);
+    EXPECT_FLOAT_EQ(model->elevationData.neighbors.getNeighbor(1, 0)->getHeight(16, 0), 120.0f);
+    EXPECT_EQ(model->elevationData.neighbors.getNeighbor(0, 1), nullptr);
+}
+
+TEST_F(TileData, NormalMapsStartAtTheirLevelAndAreSharedBeyondTheData)
+{
+    options.normalMaps() = true;
+    options.minNormalMapLOD() = 2;
+    addElevation(*map, relief(eastwardSlope));
+    EXPECT_EQ(addLiveTile(1, 0, 0)->getNormalTexture()->getImage(0)->s(), 3);
+    const auto real = addLiveTile(2, 0, 0), beyond = addLiveTile(3, 1, 0);
+    EXPECT_EQ(real->getNormalTexture()->getImage(0)->s(), 257);
+    EXPECT_EQ(beyond->getNormalTexture(), real->getNormalTexture());
+
+    const osg::Vec3 northEast = osg::Vec3(1, 1, 0) * *beyond->getNormalTexMatrix();
+    EXPECT_FLOAT_EQ(northEast.x(), 256.5f / 257);
+    EXPECT_FLOAT_EQ((osg::Vec3() * *beyond->getNormalTexMatrix()).y(), 0.5f);
+}
+
+TEST_F(TileData, NeighboursShareTheEdgesOfTheirNormalMapsWhicheverComesFirst)
+{
+    options.normalMaps() = true;
+    // Creases along the tiles' edges, so that the two sides disagree there.
+    addElevation(*map,
+                 relief([](double x, double y) { return float(std::abs(x - 8000) + std::abs(y - 8000)); }));
+    const auto imageOf = [](const TileNode* tile) { return tile->getNormalTexture()->getImage(0); };
+    const osg::Image* east = imageOf(addLiveTile(1, 1, 0));
+    const osg::Image* own = imageOf(addLiveTile(1, 0, 0));
+    const osg::Image* south = imageOf(addLiveTile(1, 0, 1));
+
+    EXPECT_EQ(own->getColor(256, 100), east->getColor(0, 100));
+    EXPECT_NE(own->getColor(255, 100), east->getColor(0, 100));
+    EXPECT_EQ(own->getColor(100, 0), south->getColor(100, 256));
+    EXPECT_NE(own->getColor(100, 1), south->getColor(100, 256));
+}
+
+TEST_F(TileData, TheRegistryRemovesOnlyTheVeryTileAndDirtiesOnlyThoseNamed)
+{
+    const auto replaced = addLiveTile(1, 0, 0), tile = addLiveTile(1, 0, 0);
+    EXPECT_FALSE(live->remove(*replaced));
+    EXPECT_EQ(live->get(tile->getKey()), tile);
+
+    const auto elsewhere = addLiveTile(1, 1, 0), deeper = addLiveTile(2, 0, 0);
+    live->setDirty(flatExtent(100, 15000, 200, 15100), 0, 1);
+    EXPECT_TRUE(tile->isDirty());
+    EXPECT_FALSE(elsewhere->isDirty() || deeper->isDirty());
+}
+
+TEST(ColorData, SuitsTheTextureToTheImageAndTheLayer)
+{
+    const auto textureOf = [](int size, int depth, const Keys& keys) {
+        const osg::ref_ptr<osg::Image> image = new osg::Image;
+        image->allocateImage(size, size, depth, GL_RGB, GL_UNSIGNED_BYTE);
+        return TileModel::ColorData(paint(kRed)->createImageLayer(optionsOf(keys)), 0, image, nullptr, false)
+            .texture;
+    };
+    constexpr auto kMin = osg::Texture::MIN_FILTER;
+    EXPECT_EQ(textureOf(16, 1, {})->getFilter(kMin), osg::Texture::LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(textureOf(17, 1, {})->getFilter(kMin), osg::Texture::LINEAR);
+    EXPECT_EQ(textureOf(17, 1, {{"coverage", "true"}})->getFilter(kMin), osg::Texture::NEAREST);
+    EXPECT_EQ(dynamic_cast<osg::Texture2DArray&>(*textureOf(16, 4, {})).getNumImages(), 4u);
+}
+
+} // namespace
