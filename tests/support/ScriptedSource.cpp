@@ -72,11 +72,6 @@ osg::ref_ptr<osg::HeightField> ScriptedSource::createHeightField(const TileKey& 
     return field;
 }
 
-bool ScriptedSource::hasDataInExtent(const GeoExtent& other) const
-{
-    return !extent.isValid() || extent.intersects(other);
-}
-
 bool ScriptedSource::answers(const TileKey& key, ProgressCallback* progress)
 {
     {

@@ -53,7 +53,10 @@ public:
     osg::ref_ptr<osg::HeightField> createHeightField(const osgEarth::TileKey& key, unsigned size,
                                                      osgEarth::ElevationInterpolation interpolation,
                                                      osgEarth::ProgressCallback* progress) override;
-    bool hasDataInExtent(const osgEarth::GeoExtent& other) const override;
+    osgEarth::GeoExtent getDataExtent() const override
+    {
+        return extent.isValid() ? extent : profile->getExtent();
+    }
     bool isDynamic() const override { return dynamic; }
     bool needsNetwork() const override { return remote; }
 

@@ -157,11 +157,6 @@ auto GDALTileSource::readTile(ProgressCallback* progress, Read read)
     return tile;
 }
 
-bool GDALTileSource::hasDataInExtent(const GeoExtent& extent) const
-{
-    return _footprint.intersects(extent);
-}
-
 double GDALTileSource::pixelsAcrossTile(unsigned level) const
 {
     return std::ldexp(_pixelsAcrossRootTile, -int(level));

@@ -18,7 +18,6 @@ public:
     std::string open(const Profile* mapProfile) override;
     const Profile* getProfile() const override { return _profile; }
     GeoExtent getDataExtent() const override { return _footprint; }
-    bool hasDataInExtent(const GeoExtent& extent) const override;
 
     osg::ref_ptr<osg::Image> createImage(const TileKey& key, ProgressCallback* progress) override;
     osg::ref_ptr<osg::HeightField> createHeightField(const TileKey& key, unsigned size,

@@ -15,11 +15,6 @@ std::string TMSTileSource::open(const Profile* /*mapProfile*/)
     return problem.empty() ? problem : describeProblem(_location, problem);
 }
 
-bool TMSTileSource::hasDataInExtent(const GeoExtent& extent) const
-{
-    return _tileMap.dataExtent.intersects(extent);
-}
-
 bool TMSTileSource::needsNetwork() const
 {
     return std::any_of(_tileMap.folders.begin(), _tileMap.folders.end(),

@@ -16,7 +16,6 @@ public:
     std::string open(const Profile* mapProfile) override;
     const Profile* getProfile() const override { return _tileMap.profile; }
     GeoExtent getDataExtent() const override { return _tileMap.dataExtent; }
-    bool hasDataInExtent(const GeoExtent& extent) const override;
     bool needsNetwork() const override;
 
     osg::ref_ptr<osg::Image> createImage(const TileKey& key, ProgressCallback* progress) override;

@@ -27,7 +27,7 @@ public:
 
     /// What holds all of its data, once it is open.
     virtual GeoExtent getDataExtent() const { return getProfile()->getExtent(); }
-    virtual bool hasDataInExtent(const GeoExtent& /*extent*/) const { return true; }
+    bool hasDataInExtent(const GeoExtent& extent) const { return getDataExtent().intersects(extent); }
     /// Whether its images change while they are shown.
     virtual bool isDynamic() const { return false; }
     virtual bool needsNetwork() const { return false; }
