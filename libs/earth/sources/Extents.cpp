@@ -10,10 +10,20 @@ double between(double first, double last, unsigned index, unsigned count)
     return index == count - 1 ? last : first + (last - first) * index / (count - 1);
 }
 
+/// As the corners of an oval or round picture of the world do.
+bool reachesOffTheEarth(const GeoExtent& data)
+{
+    std::vector<osg::Vec3d> corners = samplePositions(data, 2, 2);
+    return data.getSRS()->isProjected() && !data.getSRS()->transform(corners, SpatialReference::wgs84());
+}
+
 } // namespace
 
 GeoExtent footprintIn(const Profile& profile, const GeoExtent& data)
 {
+    if (reachesOffTheEarth(data)) // its outline then says nothing of what it holds
+        return profile.getExtent();
+
     // Clamping would widen data that straddles the antimeridian into a band round the earth.
     return profile.wrapsAround() && profile.getSRS()->isGeographic() ? data.transform(profile.getSRS())
                                                                      : profile.clampAndTransformExtent(data);

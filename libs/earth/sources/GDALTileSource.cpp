@@ -52,7 +52,9 @@ double measurePixelsAcrossRootTile(const Georeference& place, const GeoExtent& f
                                    const Profile& profile)
 {
     const double step = std::min(footprint.width(), footprint.height()) / 1000.0;
-    const osg::Vec3d middle = footprint.getCentroid().vec3d();
+    osg::Vec3d middle = footprint.getCentroid().vec3d();
+    if (!footprint.getCentroid().transform(place.getSRS()).isValid()) // it is beyond the raster's horizon
+        middle = place.getExtent().getCentroid().transform(profile.getSRS()).vec3d();
     std::vector<osg::Vec3d> points{middle, middle + osg::Vec3d(step, 0, 0), middle + osg::Vec3d(0, step, 0)};
     profile.getSRS()->transform(points, place.getSRS());
 

@@ -167,6 +167,19 @@ TEST_F(Placement, OnAProjectedMap)
     expectInPlace(open(layerOptions("tms", tiles + "/tilemapresource.xml"))->createImage(key));
 }
 
+TEST_F(Placement, ARasterWhoseCornersAreOffTheEarthKeepsAllItsData)
+{
+    for (const std::string srs : {"ESRI:54009", "+proj=ortho +lon_0=170 +lat_0=10"}) {
+        const std::string world = _folder.file("world.tif");
+        const std::string box = srs == "ESRI:54009" ? "-18e6 9e6 18e6 -8.9e6" : "-7e6 7e6 7e6 -7e6";
+        runTool("gdal_translate -a_ullr " + box + " -a_srs", {srs, _picture, world});
+        const GeoImage east = open(layerOptions("gdal", world))->createImage(keyAt(0, 90, 0));
+        ASSERT_TRUE(east.valid()) << srs;
+        for (const int row : {60, 200})
+            EXPECT_EQ(east.getImage()->getColor(230, row).a(), 1.0f) << srs << ' ' << row;
+    }
+}
+
 TEST_F(Placement, AWorldFrom0To360HasNoSeam)
 {
     // A pixel for each degree, whose red tells how far it is from the antimeridian.
