@@ -352,8 +352,10 @@ private:
     void shiftInCameraPlane(double dx, double dy);
     bool panWithPointer();
     bool panByDeltas(double dx, double dy);
-    void dragGround(const osg::Vec3d& grabbed, const osg::Vec3d& underPointer);
     void slideHolding(const osg::Vec3d& step, const osg::Vec3d& held, const osg::Vec3d& inCamera);
+    std::optional<osg::Vec3d> levelStepToAlign(const osg::Vec3d& held, const osg::Vec3d& inCamera,
+                                               double limit) const;
+    void shiftLevel(const osg::Vec3d& step);
     double paceOfLockedDrag(const osg::Vec3d& underPointer) const;
     bool slideCenterOverTerrain(osg::Vec3d point);
     bool exceedsPitchLimits(double change) const;

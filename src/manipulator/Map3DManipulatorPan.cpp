@@ -8,7 +8,9 @@ namespace {
 
 using namespace CameraGeometry;
 
-/// In lengths of the step that caused it. Along a grazing ray, a small slip would take a long way to undo.
+/// Along a grazing line of sight, a few pixels are a long way over the ground. These limit a level move: in
+/// distances of the camera for a pan, and in lengths of the step that caused it for the undoing of a slip.
+constexpr double kGreatestLevelPan = 10.0;
 constexpr double kGreatestSlipCorrection = 4.0;
 
 } // namespace
@@ -43,10 +45,11 @@ bool Map3DManipulator::panWithPointer()
     if (!grabbed || !underPointer)
         return true;
 
-    if (_settings->getTerrainAvoidanceMinimumDistance() != Settings::kUnlockedClearance)
-        slideCenterOverTerrain(_center + (*grabbed - *underPointer) * paceOfLockedDrag(*underPointer));
+    const osg::Vec3d step = *grabbed - *underPointer;
+    if (_settings->getTerrainAvoidanceMinimumDistance() == Settings::kUnlockedClearance)
+        slideHolding(step, *grabbed, *underPointer * getInverseMatrix());
     else
-        dragGround(*grabbed, *underPointer);
+        slideCenterOverTerrain(_center + step * paceOfLockedDrag(*underPointer));
     return true;
 }
 
@@ -55,34 +58,49 @@ bool Map3DManipulator::panByDeltas(double dx, double dy)
 {
     if (!recalculateCenterFromLookVector())
         return false;
-    const Sight sight = sightThrough(offAxis(projection(), dx, dy), getMatrix(), projection());
-    const osg::Vec3d grabbed = _center;
-    if (const auto underPointer = terrainAlong(sight.from, sight.along))
-        dragGround(grabbed, *underPointer);
+    const osg::Vec3d destination = offAxis(projection(), dx, dy);
+
+    if (_distance >= kNearGround) {
+        const Sight sight = sightThrough(destination, getMatrix(), projection());
+        if (const auto ground = terrainAlong(sight.from, sight.along))
+            slideCenterOverTerrain(_center + (_center - *ground));
+    } else if (const auto step = levelStepToAlign(_center, destination, kGreatestLevelPan * _distance)) {
+        // Level, or a held key would leap with each ridge that the focal point crosses. Not off the map,
+        // though.
+        if (osg::Vec3d ground = _center + *step; GetIntersectPt(ground))
+            shiftLevel(*step);
+    }
     return true;
 }
 
-/// Moves the camera so that the grabbed point shows where the other one does now.
-void Map3DManipulator::dragGround(const osg::Vec3d& grabbed, const osg::Vec3d& underPointer)
-{
-    slideHolding(grabbed - underPointer, grabbed, underPointer * getInverseMatrix());
-}
-
-/// Takes the focal point a step over the terrain, after which the held point is to lie in line with one that
-/// is given in the camera's coordinates. The camera rises and sinks with the terrain, so that among hills the
-/// held point would slip from that line; near the ground, a level shift brings it back.
+/// Takes the focal point a step over the terrain that is meant to align the held point as levelStepToAlign()
+/// does. The camera rises and sinks with the terrain on the way, which among hills would let that point slip.
 void Map3DManipulator::slideHolding(const osg::Vec3d& step, const osg::Vec3d& held,
                                     const osg::Vec3d& inCamera)
 {
     if (!slideCenterOverTerrain(_center + step) || _distance >= kNearGround)
         return;
+    if (const auto slip = levelStepToAlign(held, inCamera, kGreatestSlipCorrection * step.length()))
+        shiftLevel(*slip);
+}
+
+/// The level move of the camera after which the held point shows where one in the camera's coordinates does,
+/// cut short at the limit. Empty when that lies beyond the horizon.
+std::optional<osg::Vec3d> Map3DManipulator::levelStepToAlign(const osg::Vec3d& held,
+                                                             const osg::Vec3d& inCamera, double limit) const
+{
     const Sight sight = sightThrough(inCamera, getMatrix(), projection());
-    if (const auto inLine = planeAhead(sight.from, sight.along, held, upAt(held))) {
-        const osg::Vec3d slip = held - *inLine;
-        slideCenterTo(_center +
-                      unit(slip) * std::min(slip.length(), kGreatestSlipCorrection * step.length()));
-        recalculateCenterFromLookVector();
-    }
+    const auto inLine = planeAhead(sight.from, sight.along, held, upAt(held));
+    if (!inLine)
+        return std::nullopt;
+    const osg::Vec3d step = held - *inLine;
+    return unit(step) * std::min(step.length(), limit);
+}
+
+void Map3DManipulator::shiftLevel(const osg::Vec3d& step)
+{
+    slideCenterTo(_center + step);
+    recalculateCenterFromLookVector();
 }
 
 /// A model stands nearer to the eye than the ground behind it, and so follows the pointer with a smaller

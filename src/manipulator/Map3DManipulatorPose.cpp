@@ -123,12 +123,12 @@ void Map3DManipulator::setCenter(const osg::Vec3d& point)
 
 osg::Matrixd Map3DManipulator::getRotation(const osg::Vec3d& point) const
 {
-    return osg::Matrixd::rotate(computeCenterRotation(point).inverse());
+    return osg::Matrixd::rotate(lookingDown(upAt(point)).inverse());
 }
 
 osg::Quat Map3DManipulator::computeCenterRotation(const osg::Vec3d& point) const
 {
-    return lookingDown(upAt(point));
+    return getRotation(point).getRotate().inverse();
 }
 
 void Map3DManipulator::setCenterAndFrame(const osg::Vec3d& point)

@@ -43,6 +43,27 @@ TEST_P(Motion, TheHostsPanAndZoomGoByTheirDeltasWhateverThePointerDidLast)
     EXPECT_THAT(rig.eye(), IsNear((eye + target) / 2.0, 0.01));
 }
 
+TEST_P(Motion, ADragGoesByTheCameraAsItIsNotAsItWasLastDrawn)
+{
+    rig.camera->rotate(1.0, 0.0);
+    const osg::Vec3d grabbed = rig.groundAt(kAside);
+
+    rig.dragAndHold(kLeft, kAside, CameraRig::kMiddle, 1, 5);
+
+    EXPECT_THAT(rig.pixelOf(grabbed), IsNear(CameraRig::kMiddle, 0.1));
+}
+
+TEST_P(Motion, AnOrthographicViewIsDraggedAndPannedAlike)
+{
+    rig.viewer->getCamera()->setProjectionMatrixAsOrtho(-1.0, 1.0, -1.0, 1.0, 1.0, 1e4);
+    const osg::Vec3d grabbed = rig.focalPoint();
+
+    rig.drag(kLeft, CameraRig::kMiddle, kAside);
+    EXPECT_THAT(rig.pixelOf(grabbed), IsNear(kAside, 0.1));
+    rig.camera->pan(-0.5, 0.4);
+    EXPECT_THAT(rig.pixelOf(grabbed), IsNear(CameraRig::kMiddle, 0.1));
+}
+
 TEST_P(Motion, ARotationTurnsAboutThePressedPointOrElseTheFocalPoint)
 {
     const osg::Vec3d focalPoint = rig.focalPoint();
@@ -119,6 +140,22 @@ TEST(MotionFromSpace, ADragOffTheGlobeMovesNothingAndOneOnItTurnsIt)
     EXPECT_THAT(rig.pixelOf(grabbed), IsNear(osg::Vec2f(210, 160), 3.0));
 }
 
+TEST(MotionFromSpace, AHeldKeyCarriesTheCameraOverThePoleWithoutAFlip)
+{
+    CameraRig rig;
+    rig.jumpTo({0.0, 75.0}, 0.0, -90.0, 1e7);
+
+    rig.sendKey(Event::KEYDOWN, Event::KEY_Up);
+    for (int frame = 0; frame < 80; ++frame) {
+        const osg::Matrixd before = rig.camera->getMatrix();
+        rig.step();
+        ASSERT_LT(angleBetween(before, rig.camera->getMatrix()), 0.01);
+    }
+
+    EXPECT_NEAR(std::abs(rig.camera->centerMap().x()), 180.0, 1.0);
+    EXPECT_NEAR(std::abs(rig.heading()), 180.0, 1.0);
+}
+
 TEST(MotionFromSpace, ARotationOrbitsTheFocalPointWhateverTheAnchor)
 {
     CameraRig rig;
@@ -129,6 +166,19 @@ TEST(MotionFromSpace, ARotationOrbitsTheFocalPointWhateverTheAnchor)
 
     const osg::Vec3d westAndAbove = osg::Vec3d(-1.0, 0.0, 1.0) * (150000.0 * std::sqrt(0.5));
     EXPECT_THAT(rig.eye(), IsNear(westAndAbove * rig.frameAt(kBeijing), 1e-3));
+}
+
+TEST(MotionOverHills, AHeldKeyKeepsTheAltitudeAndStopsAtTheEdgeOfTheMap)
+{
+    CameraRig rig(
+        createProjectedMap([](double, double y) { return float(200.0 + 200.0 * std::sin(y / 300.0)); }));
+    rig.lookAt(kSite, 0.0, -20.0, 3000.0);
+    const osg::Vec3d start = rig.eye();
+
+    rig.holdKey(Event::KEY_Up, 10.0);
+
+    EXPECT_NEAR(rig.eye().z(), start.z(), 1e-3);
+    EXPECT_NEAR(rig.focalPoint().y(), kSite.y + 10000.0, 500.0);
 }
 
 TEST(WheelZoom, ScalesTheRoomAboveTheLeastHeightAndCanBackOffFromNone)
