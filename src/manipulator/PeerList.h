@@ -15,6 +15,7 @@ public:
     /// A lifetime belongs to one object: a copy has its own, and an assignment leaves it alone.
     Peer() = default;
     Peer(const Peer&) {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): nothing is assigned.
     Peer& operator=(const Peer&) { return *this; }
 
     std::weak_ptr<const void> lifetime() const { return _lifetime; }
