@@ -20,8 +20,10 @@ void oe_contour_color(inout vec4 color)
                                  vec4(0.54, 0.35, 0.25, 2800.0), vec4(1.00, 1.00, 1.00, 5500.0));
     float height = oe_terrain_getElevation();
     vec3 tint = kTints[0].rgb;
-    for (int i = 1; i < kTints.length(); ++i)
-        tint = mix(tint, kTints[i].rgb, clamp((height - kTints[i - 1].w) / (kTints[i].w - kTints[i - 1].w), 0.0, 1.0));
+    for (int i = 1; i < kTints.length(); ++i) {
+        float share = (height - kTints[i - 1].w) / (kTints[i].w - kTints[i - 1].w);
+        tint = mix(tint, kTints[i].rgb, clamp(share, 0.0, 1.0));
+    }
     color.rgb = tint;
 }
 )";

@@ -95,8 +95,8 @@ vec4 vp_towardsLamp(int i)
 {
     vec3 offset = gl_LightSource[i].position.xyz / gl_LightSource[i].position.w - vp_VertexView;
     float range = length(offset);
-    float share = 1.0 / (gl_LightSource[i].constantAttenuation + range *
-                         (gl_LightSource[i].linearAttenuation + range * gl_LightSource[i].quadraticAttenuation));
+    float share = 1.0 / (gl_LightSource[i].constantAttenuation + gl_LightSource[i].linearAttenuation * range +
+                         gl_LightSource[i].quadraticAttenuation * range * range);
     if (gl_LightSource[i].spotCutoff <= 90.0) {
         float along = dot(-offset / range, normalize(gl_LightSource[i].spotDirection));
         share *= along < gl_LightSource[i].spotCosCutoff ? 0.0 : pow(along, gl_LightSource[i].spotExponent);
