@@ -11,6 +11,7 @@ namespace {
 double secondsPerFrame(const std::string& name, support::OffscreenViewer& viewer)
 {
     viewer.settle();
+    viewer.picture(); // Waits for the frames that the driver has queued.
     return bench::secondsPerCall(name, [&] { viewer.picture(); });
 }
 
@@ -33,6 +34,8 @@ double composedOverPlainProgram()
     viewer.setSceneData(scene);
 
     const osg::ref_ptr<osg::Program> plain = new osg::Program;
+    plain->addShader(new osg::Shader(
+        osg::Shader::VERTEX, "void main() { gl_Position = ftransform(); gl_FrontColor = gl_Color; }"));
     plain->addShader(new osg::Shader(
         osg::Shader::FRAGMENT, "uniform float shade; void main() { gl_FragColor = gl_Color * shade; }"));
     scene->getOrCreateStateSet()->setAttribute(plain);
