@@ -12,7 +12,7 @@ using namespace osgEarth;
 
 namespace {
 
-constexpr double kModelHeadingDegrees = -65.0;
+constexpr double kModelHeadingDegrees = -25.0;
 constexpr double kModelPitchDegrees = -20.0;
 constexpr double kModelRangeInRadii = 3.5;
 constexpr double kModelFlightSeconds = 3.0;

@@ -30,8 +30,8 @@ Keys:
 
 constexpr int kMaxWindowSide = 16384;
 
-/// The sample plant stands on the ridge that the sample map shows in detail.
-const std::vector<double> kSamplePlantPlace{-84.25, 36.59, 552.0};
+/// The sample plant stands on a flat top of the ridge that the sample map shows in detail.
+const std::vector<double> kSamplePlantPlace{-84.23333, 36.49667, 1035.0};
 
 std::string sampleFile(const char* name)
 {

@@ -12,7 +12,7 @@ using Input = osgGA::GUIEventAdapter;
 
 namespace {
 
-constexpr int kUserInput = Input::PUSH | Input::MOVE | Input::SCROLL | Input::KEYDOWN;
+constexpr int kPointerInput = Input::PUSH | Input::MOVE | Input::SCROLL;
 
 kvx::views::selection::SelectionSetManager& selection()
 {
@@ -35,7 +35,7 @@ ReviewTool::ReviewTool(MainFrame& frame, const std::vector<GlobeView>& views)
 
 bool ReviewTool::Handled(const Input& input, IOsgViewPort& port)
 {
-    if (input.getEventType() & kUserInput) {
+    if (input.getEventType() & kPointerInput) {
         _frame.SetActiveViewPort(&port);
         kvx::designfile::model::CModelManager::GetInst()->SetActiveModel(ViewOf(&port).model());
     }

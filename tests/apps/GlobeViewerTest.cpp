@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kOverAfrica = "--viewpoint=20,10,0,0,-89,3000000";
 /// Down on the roof of the sample plant's turbine hall, which then lies in the middle of the window.
-constexpr const char* kOverTheHall = "--viewpoint=-84.250268,36.590234,600,0,-85,300";
+constexpr const char* kOverTheHall = "--viewpoint=-84.233598,36.496904,1060,0,-85,300";
 
 Arguments viewerCommand(Arguments arguments)
 {
@@ -55,12 +55,26 @@ protected:
     {
         _viewer.emplace(viewerCommand(arguments));
         ASSERT_TRUE(waitUntil([&] { return !(_window = xdotool("search --name ^Veltrix.Globe$")).empty(); }));
-        xdotool("mousemove 5 5");
 
-        // Keys are lost until a view has taken the focus, which at first is the number 1: "follow the
-        // pointer".
-        ASSERT_TRUE(waitUntil([] { return std::atol(xdotool("getwindowfocus -f").c_str()) > 1; }))
-            << _viewer->errors();
+        // Input is lost until a view has drawn, and the rightmost one is the last to.
+        ASSERT_TRUE(waitUntil([&] {
+            const WindowPicture shown = picture();
+            const auto pixel =
+                shown.pixels.empty() ? 0 : shown.pixels[shown.height / 2 * shown.width + shown.width * 3 / 4];
+            return pixel != 0x000000 && pixel != 0xFFFFFF;
+        })) << _viewer->errors();
+    }
+
+    /// Moves the pointer into another view, and waits until the keyboard has followed it.
+    void enterViewAt(int x)
+    {
+        const std::string formerFocus = xdotool("getwindowfocus -f");
+        xdotool("mousemove " + std::to_string(x) + " 30");
+        ASSERT_TRUE(waitUntil([&] { return xdotool("getwindowfocus -f") != formerFocus; }));
+
+        // OSG drops the keys that come in the same frame as the focus.
+        const std::string printed = _viewer->output();
+        ASSERT_TRUE(inputLeadsTo("key v sleep 0.5", [&] { return _viewer->output() != printed; }));
     }
 
     /// The viewpoint of the view under the pointer, after all the input so far.
@@ -137,7 +151,7 @@ TEST_F(GlobeViewer, OpensOverItsHomeAndFliesToTheModelAndBack)
 
     xdotool("key m");
     ASSERT_TRUE(cameraComesTo([](const Viewpoint& v) {
-        return std::hypot(v.longitude + 84.25, v.latitude - 36.59) < 0.002 && v.range < 1000.0;
+        return std::hypot(v.longitude + 84.2333, v.latitude - 36.4967) < 0.002 && v.range < 1000.0;
     }));
 
     xdotool("key space");
@@ -173,7 +187,7 @@ TEST_F(GlobeViewer, TheCameraFollowsTheMouseAndTheArrowKeys)
 TEST_F(GlobeViewer, HoverHighlightsAClickSelectsAndEscapeClears)
 {
     ASSERT_NO_FATAL_FAILURE(start({kOverTheHall, "--size=240x160"}));
-    ASSERT_TRUE(cameraArrivesOver(-84.250268, 36.590234, 300.0));
+    ASSERT_TRUE(cameraArrivesOver(-84.233598, 36.496904, 300.0));
     const auto roof = [&] { return colourAt(120, 76); };
     const auto isBlue = [&] { return roof().blue > roof().red + 30 && !roof().isMagenta(); };
     ASSERT_TRUE(waitUntil(isBlue));
@@ -209,10 +223,6 @@ TEST_F(GlobeViewer, SeveralViewsShareTheWindowAndMoveTogether)
 {
     const std::string bareMap = _folder.write("bare.earth", "<map/>");
     ASSERT_NO_FATAL_FAILURE(start({_sampleMap, bareMap, bareMap, kOverAfrica, "--size=180x60"}));
-    const auto pointAt = [&](int x) {
-        xdotool("mousemove " + std::to_string(x) + " 30");
-        viewpoint(); // the keyboard follows the pointer a frame later
-    };
 
     xdotool("windowsize " + _window + " 300 90");
     ASSERT_TRUE(waitUntil([&] { return picture().width == 300; }));
@@ -223,8 +233,8 @@ TEST_F(GlobeViewer, SeveralViewsShareTheWindowAndMoveTogether)
                colourAt(297, 2).differenceFrom(border) > 0;
     }));
 
-    for (const int x : {250, 150, 40}) {
-        pointAt(x);
+    for (const int x : {150, 250, 40}) {
+        enterViewAt(x);
         ASSERT_TRUE(cameraArrivesOver(20.0, 10.0, 3e6));
     }
     xdotool("mousedown 1 mousemove 50 30 mousemove 70 30");
@@ -232,7 +242,7 @@ TEST_F(GlobeViewer, SeveralViewsShareTheWindowAndMoveTogether)
     xdotool("mouseup 1");
     ASSERT_LT(leader.longitude, 17.0);
     for (const int x : {150, 250}) {
-        pointAt(x);
+        enterViewAt(x);
         EXPECT_NEAR(viewpoint().longitude, leader.longitude, 0.2);
     }
     closeAndExpectSuccess();

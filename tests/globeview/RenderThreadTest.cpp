@@ -203,8 +203,11 @@ struct Usage
 
 TEST_F(RenderThread, AHundredViewsInTurnLeaveNothingBehind)
 {
+    // No sky: compiling its shaders for every view would take most of a minute.
+    const std::string map =
+        "<map><image driver='gdal' url='" + support::builtFile("data/world.tif") + "'/></map>";
     const auto openAndClose = [&] {
-        CGlobeViewPort& view = openFile(support::builtFile("data/sample.earth"));
+        CGlobeViewPort& view = open(map);
         for (int frame = 0; frame < 3; ++frame)
             beforeNextFrame(view);
         close(view);

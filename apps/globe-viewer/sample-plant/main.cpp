@@ -23,8 +23,8 @@ const Colour kRed(0.78f, 0.16f, 0.12f);
 const Colour kYellow(0.95f, 0.72f, 0.10f);
 const Colour kGreen(0.15f, 0.52f, 0.34f);
 
-/// The deck lies this far above the model's origin, to clear the slope on the uphill side.
-constexpr float kDeckHeight = 27.0f;
+/// The deck lies this far above the model's origin, to clear the ground.
+constexpr float kDeckHeight = 4.0f;
 constexpr float kRackHeight = 7.0f;
 
 Equipment::Profile band(float radius, float bottom, float top)
@@ -48,7 +48,7 @@ Equipment platform()
     platform.box(kPaving, {-64, -44, -0.4f}, {64, 44, 0});
     for (const float x : {-60, -36, -12, 12, 36, 60})
         for (const float y : {-40, -13, 13, 40})
-            platform.box(kConcrete, {x - 2, y - 2, -55}, {x + 2, y + 2, -2});
+            platform.box(kConcrete, {x - 2, y - 2, -20}, {x + 2, y + 2, -2});
 
     platform.box(kAsphalt, {-64, -12, 0}, {64, -5, 0.2f});
     for (int x = -62; x < 62; x += 8)
