@@ -52,7 +52,7 @@ void GlobeViewer::closeGraphics()
     stopThreading();
 
     Contexts contexts;
-    getContexts(contexts);
+    getContexts(contexts, /*onlyValid=*/false);
     for (osg::GraphicsContext* context : contexts)
         context->close();
 }
@@ -63,6 +63,25 @@ void GlobeViewer::realize()
     const osg::Timer_t startTick = osg::Timer::instance()->getStartTick();
     osgViewer::Viewer::realize();
     osg::Timer::instance()->setStartTick(startTick);
+}
+
+void GlobeViewer::stopThreading()
+{
+    if (!areThreadsRunning())
+        return;
+    osgViewer::Viewer::stopThreading();
+
+    // That passes over the context of a window which another program has destroyed.
+    Contexts contexts;
+    getContexts(contexts, /*onlyValid=*/false);
+    for (osg::GraphicsContext* context : contexts) {
+        if (context->valid())
+            continue;
+        for (osg::Camera* camera : context->getCameras())
+            if (osg::GraphicsOperation* renderer = camera->getRenderer())
+                renderer->release();
+        context->setGraphicsThread(nullptr);
+    }
 }
 
 osg::GraphicsOperation* GlobeViewer::createRenderer(osg::Camera* camera)

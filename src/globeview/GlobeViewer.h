@@ -19,6 +19,7 @@ public:
     void closeGraphics();
 
     void realize() override;
+    void stopThreading() override;
 
 protected:
     ~GlobeViewer() override = default;
