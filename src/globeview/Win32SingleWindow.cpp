@@ -2,6 +2,7 @@
 
 #include "globeview/DoubleClickHandler.h"
 #include "platform/CWnd.h"
+#include "platform/GraphicsDriver.h"
 
 #include <osgViewer/Keystone>
 
@@ -43,6 +44,7 @@ osg::ref_ptr<osgViewer::GraphicsWindowX11> createGraphicsWindow(Traits& traits)
         traits.samples = traits.sampleBuffers = 0;
         context = osg::GraphicsContext::createGraphicsContext(&traits);
     }
+    KeepGraphicsDriverLoaded();
     return dynamic_cast<osgViewer::GraphicsWindowX11*>(context.get());
 }
 

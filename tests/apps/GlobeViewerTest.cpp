@@ -124,8 +124,9 @@ protected:
 
     void closeAndExpectSuccess()
     {
-        xdotool("windowclose " + _window);
-        EXPECT_EQ(_viewer->wait(), 0) << _viewer->errors();
+        support::clickCloseButton(std::stoul(_window));
+        EXPECT_EQ(_viewer->wait(), 0);
+        EXPECT_EQ(_viewer->errors(), "");
     }
 
     osg::ref_ptr<osg::Image> screenshot(Arguments arguments) const
@@ -248,6 +249,17 @@ TEST_F(GlobeViewer, SeveralViewsShareTheWindowAndMoveTogether)
     closeAndExpectSuccess();
 }
 
+TEST_F(GlobeViewer, EndsInOrderWhenAnotherProgramDestroysItsWindow)
+{
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1); // Mesa cannot free the buffers of a window that is gone
+    const std::string bareMap = _folder.write("bare.earth", "<map/>");
+    ASSERT_NO_FATAL_FAILURE(start({bareMap, bareMap, bareMap, kOverAfrica, "--size=180x60"}));
+    unsetenv("LSAN_OPTIONS");
+
+    xdotool("windowclose " + _window);
+    EXPECT_EQ(_viewer->wait(), 0) << _viewer->errors();
+}
+
 TEST_F(GlobeViewer, AScreenshotShowsTheMapAndWhatIsHiddenOfIt)
 {
     const osg::ref_ptr<osg::Image> africa = screenshot({_sampleMap, "--viewpoint=5,12,0,0,-89,9000000"});
@@ -287,7 +299,7 @@ TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
         {viewerCommand({bareMap, _folder.file("missing.earth")}), "missing.earth"},
         {viewerCommand({_folder.write("broken.earth", "<map><image></map>")}), "broken.earth"},
         {viewerCommand({bareMap, "--model", _folder.file("missing.osgb"), "--at=0,0,0"}), "missing.osgb"},
-        {viewerCommand({bareMap, "--model", _folder.write("broken.osgb", "?"), "--at=0,0,0"}), "broken.osgb"},
+        {viewerCommand({bareMap, "--model", _folder.write("empty.obj", ""), "--at=0,0,0"}), "empty.obj"},
         {viewerCommand({bareMap, "--size=40x30", "--screenshot", _folder.file("none/shot.png")}), "shot.png"},
         {viewerCommand({"--viewpoint=1,2,3"}), "--viewpoint"},
         {viewerCommand({"--hide=0,91,5"}), "latitude"},

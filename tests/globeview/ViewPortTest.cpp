@@ -3,6 +3,7 @@
 #include "globeview/DoubleClickHandler.h"
 #include "globeview/GlobeMessages.h"
 #include "globeview/IGlobeViewFactory.h"
+#include "globeview/Projection.h"
 #include "globeview/TestHost.h"
 #include "globeview/Veltrix.h"
 #include "helpers/PathUtil.h"
@@ -12,6 +13,7 @@
 #include "support/Desktop.h"
 
 #include <gmock/gmock.h>
+#include <osg/ShapeDrawable>
 
 using namespace kvx::views::view;
 using namespace osgEarth;
@@ -142,6 +144,19 @@ TEST_F(ViewPort, GivesGroundBelowZeroOnAProjectedMapTheHeightOfTheFocalPoint)
     const osg::Vec3f point = groundAtCentreFrom(view, viewpoint);
     EXPECT_NEAR(point.x(), 405000.0, 50.0);
     EXPECT_NEAR(point.z(), 70.0, 0.01);
+}
+
+TEST_F(ViewPort, KeepsTheNearPlaneOffAnEyeInsideTheScenesBounds)
+{
+    CGlobeViewPort& view = open();
+    const osg::Vec3f ground = groundAtCentreFrom(view, Viewpoint("", 0.0, 0.0, 0.0, 0.0, -45.0, 300.0));
+    beforeNextFrame(
+        view, [&] { view.GetDesignRoot()->addChild(new osg::ShapeDrawable(new osg::Box(ground, 1000.0f))); });
+
+    beforeNextFrame(view, [&] {
+        const double zNear = Projection::of(*view.GetViewer()->getCamera())->zNear;
+        EXPECT_NEAR(zNear, 1.0, 0.1);
+    });
 }
 
 TEST(DoubleClick, IsASecondPressOfTheSameButtonSoonAndNearby)

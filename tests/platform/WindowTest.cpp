@@ -5,8 +5,6 @@
 
 #include <gmock/gmock.h>
 
-#include <X11/Xlib.h>
-
 using support::pumpUntil;
 using support::xdotool;
 
@@ -92,15 +90,7 @@ TEST_F(Windows, FollowTheUsersPointerAndResizing)
 TEST_F(Windows, TheCloseButtonDestroysAWindowAndItsChildrenOnce)
 {
     const HWND childHandle = child.GetSafeHwnd();
-    Display* windowManager = XOpenDisplay(nullptr);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = frame.GetSafeHwnd();
-    request.xclient.message_type = XInternAtom(windowManager, "WM_PROTOCOLS", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = XInternAtom(windowManager, "WM_DELETE_WINDOW", False);
-    XSendEvent(windowManager, frame.GetSafeHwnd(), False, NoEventMask, &request);
-    XCloseDisplay(windowManager);
+    support::clickCloseButton(frame.GetSafeHwnd());
 
     ASSERT_TRUE(pumpUntil([&] { return !frame.GetSafeHwnd(); }));
     child.DestroyWindow();

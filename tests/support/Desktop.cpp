@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <X11/Xlib.h>
+
 namespace support {
 
 void usePrivateDesktop()
@@ -25,6 +27,19 @@ std::string xdotool(const std::string& arguments)
     Process process({std::istream_iterator<std::string>(words), {}});
     process.wait();
     return process.output();
+}
+
+void clickCloseButton(HWND window)
+{
+    Display* windowManager = XOpenDisplay(nullptr);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(windowManager, "WM_PROTOCOLS", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = XInternAtom(windowManager, "WM_DELETE_WINDOW", False);
+    XSendEvent(windowManager, window, False, NoEventMask, &request);
+    XCloseDisplay(windowManager);
 }
 
 } // namespace support

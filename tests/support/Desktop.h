@@ -14,6 +14,9 @@ void usePrivateDesktop();
 /// Runs xdotool, whose arguments are separated by blanks, and returns what it printed.
 std::string xdotool(const std::string& arguments);
 
+/// Does what a window manager does when the user closes a top-level window.
+void clickCloseButton(HWND window);
+
 /// Dispatches the calling thread's messages until a condition holds.
 template <typename Condition>
 [[nodiscard]] bool pumpUntil(Condition&& condition)

@@ -1,6 +1,7 @@
 #include "support/OffscreenViewer.h"
 
-#include <dlfcn.h>
+#include "platform/GraphicsDriver.h"
+
 #include <osgDB/DatabasePager>
 #include <osgDB/WriteFile>
 
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kChannels = 4;
 
-/// Mesa's driver is unloaded with the last display, and LeakSanitizer then reports what its globals held.
-void keepDriverLoaded()
-{
-    dlopen("libgallium_dri.so", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
 osg::ref_ptr<osg::GraphicsContext> createPixelBuffer(int width, int height)
 {
     osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
@@ -33,7 +28,7 @@ osg::ref_ptr<osg::GraphicsContext> createPixelBuffer(int width, int height)
     osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits);
     if (!context)
         throw std::runtime_error("No OpenGL context: this needs a display, which scripts/test provides");
-    keepDriverLoaded();
+    KeepGraphicsDriverLoaded();
     return context;
 }
 
