@@ -6,6 +6,7 @@
 #include "helpers/CGraphRoot.h"
 #include "terrainhide/CModifyTerrain.h"
 
+#include <osg/ComputeBoundsVisitor>
 #include <osgDB/DatabasePager>
 
 using namespace osgEarth;
@@ -48,8 +49,11 @@ void GlobeView::hideTerrain(const Options::Circle& circle) const
 void GlobeView::flyToModel() const
 {
     const osg::BoundingSphere& bound = _model->GetRootNode()->getBound();
+    // The sphere's centre lies near the largest element, the box's in the middle of what is seen.
+    osg::ComputeBoundsVisitor box;
+    _model->GetRootNode()->accept(box);
     GeoPoint centre;
-    if (!bound.valid() || !centre.fromWorld(_mapNode->getMapSRS(), bound.center()))
+    if (!bound.valid() || !centre.fromWorld(_mapNode->getMapSRS(), box.getBoundingBox().center()))
         return;
 
     Viewpoint viewpoint;

@@ -37,7 +37,7 @@ LoadingLog::LoadingLog()
 
 LoadingLog::~LoadingLog()
 {
-    osg::setNotifyHandler(new osg::StandardNotifyHandler);
+    osg::setNotifyHandler(_formerOsgHandler);
     osgEarth::setNotifyHandler({});
     for (const std::string& message : _messages)
         std::cerr << message;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <osg/Notify>
+#include <osg/ref_ptr>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ public:
     std::string takeReason();
 
 private:
+    const osg::ref_ptr<osg::NotifyHandler> _formerOsgHandler = osg::getNotifyHandler();
     std::mutex _mutex;
     std::vector<std::string> _messages;
 };

@@ -23,7 +23,7 @@ constexpr ModifierPair kModifierPairs[] = {{Event::MODKEY_LEFT_CTRL, Event::MODK
                                            {Event::MODKEY_LEFT_META, Event::MODKEY_RIGHT_META},
                                            {Event::MODKEY_LEFT_HYPER, Event::MODKEY_RIGHT_HYPER}};
 
-/// Appends the spec, and those in which the first modifier that it names by both keys has only one.
+/// Appends the input, and those in which the first modifier that it names by both keys has only one.
 void expandSpec(const BindingKey& spec, std::vector<BindingKey>& specs)
 {
     for (const auto [left, right] : kModifierPairs) {
