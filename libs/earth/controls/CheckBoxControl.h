@@ -10,8 +10,6 @@ class CheckBoxControl : public Control
 public:
     explicit CheckBoxControl(bool value, ControlEventHandler* handler = nullptr);
 
-    bool getValue() const { return _value; }
-
 protected:
     ~CheckBoxControl() override = default;
 

@@ -13,8 +13,6 @@ public:
     /// `minimum` is the value at the left end, and may be the greater of the two.
     HSliderControl(double minimum, double maximum, double value, ControlEventHandler* handler = nullptr);
 
-    double getValue() const { return _value; }
-
     /// Keeps the label's text at the value, from now on.
     void showValueIn(LabelControl* label);
 

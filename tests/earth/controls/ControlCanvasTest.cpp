@@ -106,7 +106,7 @@ TEST_F(Canvas, ASliderFollowsThePointerAndStopsAtItsEnds)
 {
     EXPECT_EQ(value->getText(), "10");
     mouse.drag(slider->getBounds().centre(), slider->getBounds().centre() + osg::Vec2f(50, 100));
-    EXPECT_NEAR(slider->getValue(), 25, 0.01);
+    EXPECT_NEAR(recorder->values.back(), 25, 0.01);
     EXPECT_EQ(value->getText(), "25");
 
     mouse.drag(slider->getBounds().centre(), {399, 0});

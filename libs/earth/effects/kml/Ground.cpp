@@ -76,10 +76,10 @@ const osg::HeightField* Ground::fieldOf(const TileKey& key)
 {
     const auto [entry, isNew] = _fields.try_emplace(key);
     if (isNew) {
-        auto field = HeightFieldUtils::createReferenceHeightField(key.getExtent(), kCellsPerTile + 1,
-                                                                  kCellsPerTile + 1);
+        const auto field = HeightFieldUtils::createReferenceHeightField(key.getExtent(), kCellsPerTile + 1,
+                                                                        kCellsPerTile + 1);
         if (_map.populateHeightField(*field, key, nullptr))
-            entry->second = std::move(field);
+            entry->second = field;
     }
     return entry->second;
 }
