@@ -2,7 +2,9 @@
 
 #include <osg/Timer>
 
+#include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace vcg::tri {
 
@@ -86,9 +88,14 @@ void RunQuadricCollapse(CMeshO& mesh, int targetFaceCount,
     optimiser.SetTargetSimplices(targetFaceCount);
     optimiser.SetTargetOperations(kCollapsesPerSlice);
 
+    // vcglib would thin out its heap by itself, and then take an entry from it even if none is left.
+    const float mostEntriesPerFace = std::exchange(optimiser.HeapSimplexRatio, INFINITY);
+
     const int facesToGoAtStart = mesh.fn - targetFaceCount;
     osg::ElapsedTime sinceReport;
     while (optimiser.DoOptimization() && mesh.fn > targetFaceCount) {
+        if (float(optimiser.h.size()) > float(mesh.fn) * mostEntriesPerFace)
+            optimiser.ClearHeap();
         if (callback && sinceReport.elapsedTime() >= kSecondsBetweenReports) {
             callback->progress(percentDone(mesh.fn - targetFaceCount, facesToGoAtStart), "Simplifying...");
             sinceReport.reset();
