@@ -29,6 +29,10 @@ public:
     /// The points of both that lie on its outline are kept. Null when they share no area. Any thread.
     osg::ref_ptr<Geometry> crop(const Polygon* window) const;
 
+    /// What is left of triangles once this area is cut out of them in x and y, as triangles again. Each has
+    /// three corners in the list, counter-clockwise. Any thread.
+    Points cutOutOf(const Points& triangles) const;
+
 protected:
     explicit Geometry(Points points = {}) : Points(std::move(points)) {}
     ~Geometry() override = default;

@@ -22,17 +22,19 @@ GEOSContextHandle_t context()
 struct DestroyShape
 {
     void operator()(GEOSGeometry* shape) const { GEOSGeom_destroy_r(context(), shape); }
+    void operator()(const GEOSPreparedGeometry* shape) const { GEOSPreparedGeom_destroy_r(context(), shape); }
 };
 using Shape = std::unique_ptr<GEOSGeometry, DestroyShape>;
+using IndexedShape = std::unique_ptr<const GEOSPreparedGeometry, DestroyShape>;
 
-bool canEncloseArea(const Geometry& ring)
+bool canEncloseArea(const Geometry::Points& ring)
 {
     const auto isFinite = [](const osg::Vec3d& point) { return std::isfinite(point.x() + point.y()); };
     return ring.size() >= kLeastRingPoints && std::all_of(ring.begin(), ring.end(), isFinite);
 }
 
 /// The caller owns the result.
-GEOSGeometry* toLinearRing(const Geometry& ring)
+GEOSGeometry* toLinearRing(const Geometry::Points& ring)
 {
     Geometry::Points closed = ring;
     closed.push_back(ring.front());
@@ -109,6 +111,41 @@ void addSharedPolygons(const Shape& a, const Shape& b, MultiGeometry::Components
         }
 }
 
+Shape unite(const Geometry& geometry)
+{
+    std::vector<GEOSGeometry*> polygons;
+    for (GeometryIterator parts(&geometry, false); parts.hasMore();) {
+        const Shape part = toValidShape(*parts.next());
+        for (const GEOSGeometry* polygon : polygonsOf(part.get()))
+            polygons.push_back(GEOSGeom_clone_r(context(), polygon));
+    }
+    const Shape all(GEOSGeom_createCollection_r(context(), GEOS_GEOMETRYCOLLECTION, polygons.data(),
+                                                unsigned(polygons.size())));
+    return Shape(GEOSUnaryUnion_r(context(), all.get()));
+}
+
+double areaOf(const GEOSGeometry* shape)
+{
+    double area = 0.0;
+    GEOSArea_r(context(), shape, &area);
+    return area;
+}
+
+void addTrianglesOutside(const Shape& hole, const Shape& whole, Geometry::Points& triangles)
+{
+    // Rounding leaves such slivers where a side of the one lies along a side of the other.
+    const double negligibleArea = areaOf(whole.get()) * 1e-9;
+    const Shape rest(GEOSDifference_r(context(), whole.get(), hole.get()));
+    for (const GEOSGeometry* piece : polygonsOf(rest.get())) {
+        const Shape mesh(GEOSConstrainedDelaunayTriangulation_r(context(), piece));
+        for (const GEOSGeometry* triangle : polygonsOf(mesh.get()))
+            if (areaOf(triangle) > negligibleArea)
+                for (const osg::Vec3d& corner :
+                     toCounterClockwisePoints(GEOSGetExteriorRing_r(context(), triangle)))
+                    triangles.push_back(corner);
+    }
+}
+
 } // namespace
 
 osg::ref_ptr<Geometry> Geometry::crop(const Polygon* window) const
@@ -123,6 +160,25 @@ osg::ref_ptr<Geometry> Geometry::crop(const Polygon* window) const
     if (pieces.size() == 1)
         return pieces.front();
     return new MultiGeometry(std::move(pieces));
+}
+
+Geometry::Points Geometry::cutOutOf(const Points& triangles) const
+{
+    const Shape hole = unite(*this);
+    if (!hole)
+        return triangles;
+
+    const IndexedShape index(GEOSPrepare_r(context(), hole.get()));
+    Points left;
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Points corners = {triangles[i], triangles[i + 1], triangles[i + 2]};
+        const Shape triangle(GEOSGeom_createPolygon_r(context(), toLinearRing(corners), nullptr, 0));
+        if (!GEOSPreparedIntersects_r(context(), index.get(), triangle.get()))
+            left.insert(left.end(), corners.begin(), corners.end());
+        else if (!GEOSPreparedContainsProperly_r(context(), index.get(), triangle.get()))
+            addTrianglesOutside(hole, triangle, left);
+    }
+    return left;
 }
 
 } // namespace osgEarth::Symbology
