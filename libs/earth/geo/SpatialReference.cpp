@@ -19,6 +19,14 @@ bool isFinite(const osg::Vec3d& point)
     return std::isfinite(point.x()) && std::isfinite(point.y()) && std::isfinite(point.z());
 }
 
+/// No place on earth has a larger coordinate, even in millimetres. GDAL may never finish converting a vast
+/// one.
+bool isConvertible(const osg::Vec3d& point)
+{
+    constexpr double kLargestCoordinate = 1e11;
+    return std::abs(point.x()) <= kLargestCoordinate && std::abs(point.y()) <= kLargestCoordinate;
+}
+
 /// Empty when the definition names no system that a map can be in.
 std::optional<OGRSpatialReference> parseDefinition(const std::string& definition)
 {
@@ -170,8 +178,10 @@ bool SpatialReference::transform(std::vector<osg::Vec3d>& points, const SpatialR
     std::vector<double> x(points.size()), y(points.size());
     std::vector<int> succeeded(points.size(), FALSE);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        x[i] = points[i].x();
-        y[i] = points[i].y();
+        if (isConvertible(points[i])) {
+            x[i] = points[i].x();
+            y[i] = points[i].y();
+        }
     }
     if (to) {
         _geodesy->withTransformation(*to->_geodesy, [&](Transformation& transformation) {
@@ -182,7 +192,8 @@ bool SpatialReference::transform(std::vector<osg::Vec3d>& points, const SpatialR
 
     bool all = true;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const bool placed = succeeded[i] && std::isfinite(x[i]) && std::isfinite(y[i]);
+        const bool placed =
+            succeeded[i] && isConvertible(points[i]) && std::isfinite(x[i]) && std::isfinite(y[i]);
         points[i].set(placed ? x[i] : HUGE_VAL, placed ? y[i] : HUGE_VAL, points[i].z());
         all = all && placed;
     }
@@ -193,6 +204,9 @@ bool SpatialReference::transformBounds(osg::BoundingBoxd& bounds, const SpatialR
 {
     if (isEquivalentTo(to))
         return true;
+
+    if (!isConvertible(bounds._min) || !isConvertible(bounds._max))
+        return false;
 
     constexpr int kPointsPerEdge = 21;
     osg::BoundingBoxd out(0, 0, 0, 0, 0, 0);
