@@ -10,5 +10,5 @@ with_virtual_display() {
 
 # The project's C++ files.
 source_files() {
-    find apps bench libs src tests -name '*.cpp' -o -name '*.h'
+    find apps bench docs libs src tests -name '*.cpp' -o -name '*.h'
 }

@@ -1,0 +1,31 @@
+// The smallest host: one window with one globe view of the map file that it is given.
+
+#include <globeview/GlobeMessages.h>
+#include <globeview/IGlobeViewFactory.h>
+#include <helpers/StringConvUtil.h>
+#include <host/views/ViewGroup.h>
+#include <platform/CWinThread.h>
+#include <platform/CWnd.h>
+
+using namespace kvx::views::view;
+
+int main(int argc, char** argv)
+{
+    // A view needs a place in the host's layout.
+    static ViewGroup layout;
+    layout.AddViewInfo(std::make_unique<CViewInfo>());
+    ViewGroup::SetDefaultViewGroup(&layout);
+
+    CWnd window;
+    if (argc != 2 || !window.Create(L"Smallest host", WS_VISIBLE, {0, 0, 640, 480}, 0))
+        return 1;
+
+    IViewPort* view = IGlobeViewFactory::CreateView(StringConvUtil::AnsiToUNICODE(argv[1]).c_str());
+    if (view->Create(window.GetSafeHwnd()))
+        SendMessage(view->GetHWnd(), WM_GIS_MOVE_VIEW, PackWords(0, 0), PackWords(640, 480));
+
+    // The module draws on a thread of its own; this one only has to pump its messages.
+    while (window.GetSafeHwnd() && AfxGetThread()->PumpMessage()) {
+    }
+    view->Destroy();
+}
