@@ -37,7 +37,9 @@ osg::ref_ptr<TileModel> TileModelFactory::createTileModel(const TileKey& key, co
 
     const osg::ref_ptr<const TileModel> parent = liveModel(key.createParentKey());
     const TileModel* heightsParent = accumulate ? parent.get() : nullptr;
-    osg::ref_ptr<TileModel> model = new TileModel(key, frame.getRevision(), frame.getMapInfo());
+    // What it inherits is only as new as the parent.
+    const Revision revision = parent ? std::min(parent->revision, frame.getRevision()) : frame.getRevision();
+    osg::ref_ptr<TileModel> model = new TileModel(key, revision, frame.getMapInfo());
     model->useParentData = _terrainReqs.parentTexturesRequired();
     model->parentModel = parent;
 

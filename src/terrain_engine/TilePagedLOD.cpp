@@ -115,6 +115,7 @@ void TilePagedLOD::setTile(TileNode* tile)
     }
     setChild(kTile, tile);
     setChildCullBox(kSubTiles, tile->getCullBox(), tile->getMatrix());
+    resumeRefining();
 }
 
 void TilePagedLOD::setChildCullBox(unsigned child, const osg::BoundingBox& box, const osg::Matrixd& matrix)
@@ -250,9 +251,18 @@ bool TilePagedLOD::isInLiveTerrain()
 
 void TilePagedLOD::stopRefining()
 {
+    _stoppedRefinement = {getFileName(kSubTiles), getRangeList()};
     setFileName(kSubTiles, {});
     setRange(kSubTiles, 0.0f, 0.0f);
     setRange(kTile, 0.0f, FLT_MAX);
+}
+
+void TilePagedLOD::resumeRefining()
+{
+    if (const std::optional<Refinement> stopped = std::exchange(_stoppedRefinement, std::nullopt)) {
+        setFileName(kSubTiles, stopped->fileName);
+        setRangeList(stopped->ranges);
+    }
 }
 
 bool TilePagedLOD::removeExpiredChildren(double expiryTime, unsigned expiryFrame, osg::NodeList& removed)

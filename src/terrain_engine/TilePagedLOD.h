@@ -55,7 +55,7 @@ public:
 
     /// Null when there is no child, and for the root.
     TileNode* getTile();
-    /// Swaps in a tile that was built again.
+    /// Swaps in a tile that was built again. If refinement had ended, it is tried anew: the map has changed.
     void setTile(TileNode* tile);
 
     /// The distance from the eye is divided by it.
@@ -81,6 +81,12 @@ private:
         osg::Matrixd matrix;
     };
 
+    struct Refinement
+    {
+        std::string fileName;
+        RangeList ranges;
+    };
+
     void traverseActiveChildren(osg::NodeVisitor& visitor, float range);
     /// Empty when the engine is gone.
     std::optional<float> computeRange(osg::NodeVisitor& visitor);
@@ -91,6 +97,7 @@ private:
 
     bool isInLiveTerrain();
     void stopRefining();
+    void resumeRefining();
     void releaseTiles(osg::Node& graph);
 
     const osg::ref_ptr<TileNodeRegistry> _liveTiles;
@@ -98,6 +105,7 @@ private:
     const UID _engineUID;
     std::vector<CullBox> _childCullBoxes;
     double _distanceFactor = 1.0;
+    std::optional<Refinement> _stoppedRefinement;
     const osg::ref_ptr<MyProgressCallback> _progress;
 };
 

@@ -174,6 +174,16 @@ TEST_F(Paging, UpdatesTilesInPlaceWhenIncremental)
     expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
 }
 
+TEST_F(Paging, RefinesFurtherOnceAFinerLayerIsAddedIncrementally)
+{
+    MapViewer viewer(nodeOf(map, {{"incremental_update", "true"}}), 64, 64);
+    viewer.lookAt(kSpot, 1000);
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 2u);
+    addImage(*map, paint(kRed, 4));
+    viewer.settle();
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 4u);
+}
+
 /// Mostly for the sanitizers.
 TEST_F(Paging, SurvivesChangesAndClosingWhileTilesLoadAndDraw)
 {
