@@ -92,6 +92,14 @@ FetchResult::Status classifyAnswer(long httpStatus)
     return FetchResult::FAILED;
 }
 
+void countRequest(ProgressCallback* progress, std::chrono::duration<double> seconds)
+{
+    if (!progress)
+        return;
+    progress->stats().add("http_get_time", seconds.count());
+    progress->stats().add("http_get_count", 1);
+}
+
 } // namespace
 
 /// A libcurl handle, which serves one request at a time.
@@ -201,6 +209,7 @@ FetchResult HTTPClient::get(const std::string& url, ProgressCallback* progress)
         return FetchResult::failure(FetchResult::UNAVAILABLE, "the server has been failing");
 
     FetchResult result = getWithRetries(url, progress);
+    countRequest(progress, Clock::now() - start);
     if (result.status == FetchResult::UNAVAILABLE)
         backoff.recordFailure(server, start, Clock::now());
     else if (result.status != FetchResult::CANCELED)

@@ -48,6 +48,16 @@ TEST(HTTPClient, TriesAgainAfterAPassingFailure)
     EXPECT_EQ(HTTPClient().get(server.url("/")).bytes, "tile");
 }
 
+TEST(HTTPClient, AddsItsRequestsToTheStatisticsOfTheLoad)
+{
+    const TileServer server(echo);
+    const osg::ref_ptr progress = new ProgressCallback;
+    for (const char* target : {"/first", "/second"})
+        HTTPClient().get(server.url(target), progress);
+    EXPECT_EQ(progress->stats().get("http_get_count"), 2.0);
+    EXPECT_GT(progress->stats().get("http_get_time"), 0.0);
+}
+
 TEST(HTTPClient, LeavesAStalledServerAloneButNotTheOthers)
 {
     TileServer stalled(echo), sound(echo);
