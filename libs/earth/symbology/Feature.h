@@ -5,19 +5,14 @@
 
 namespace osgEarth::Features {
 
-using FeatureID = unsigned long;
-
 /// A geometry with its place on the earth.
 class Feature : public osg::Referenced
 {
 public:
-    Feature(Symbology::Geometry* geometry, const SpatialReference* srs, FeatureID id = 0)
-        : _geometry(geometry), _srs(srs), _id(id)
-    {}
+    Feature(Symbology::Geometry* geometry, const SpatialReference* srs) : _geometry(geometry), _srs(srs) {}
 
     const Symbology::Geometry* getGeometry() const { return _geometry; }
     const SpatialReference* getSRS() const { return _srs; }
-    FeatureID getFID() const { return _id; }
 
 protected:
     ~Feature() override = default;
@@ -25,7 +20,6 @@ protected:
 private:
     osg::ref_ptr<Symbology::Geometry> _geometry;
     const SpatialReference* _srs;
-    FeatureID _id;
 };
 
 } // namespace osgEarth::Features

@@ -15,8 +15,6 @@ public:
     explicit Style(std::string name = {}) : _name(std::move(name)) {}
 
     const std::string& getName() const { return _name; }
-    /// In the order in which they were made.
-    const std::vector<osg::ref_ptr<Symbol>>& symbols() const { return _symbols; }
 
     /// Null when there is no symbol of that kind.
     template <typename T>
