@@ -80,8 +80,11 @@ struct CompileData
     /// The points of the grid, and the samples of the height field.
     unsigned columns = 0, rows = 0;
     unsigned sourceColumns = 0, sourceRows = 0;
-    /// The most vertices that the surface can have, with its skirts.
-    unsigned vertexBudget = 0;
+    bool wantSkirts = false;
+    /// The most vertices that the skirts can have, and the surface with them.
+    unsigned skirtVertexBudget = 0, vertexBudget = 0;
+    /// Whether there may be too many for 16-bit indices.
+    bool wideIndices = false;
 
     std::vector<MaskRegion> masks;
     /// Spans all the masks, in unit space; and the quads that it touches, which the stitch replaces.

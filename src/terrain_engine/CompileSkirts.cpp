@@ -51,8 +51,7 @@ void hangSkirt(CompileData& d, osg::DrawElements& elements, const Edge& edge, fl
 
 void buildSkirts(CompileData& d)
 {
-    const float ratio = *d.options.skirtRatio();
-    if (ratio <= 0.0f || d.surface.geometry->getNumPrimitiveSets() == 0)
+    if (!d.wantSkirts || d.surface.geometry->getNumPrimitiveSets() == 0)
         return;
 
     // Counter-clockwise from the south-west corner, so that the triangles face outwards.
@@ -63,7 +62,7 @@ void buildSkirts(CompileData& d)
                           {(rows - 1) * columns, -columns, rows}};
     osg::DrawElements& elements = *d.surface.geometry->getPrimitiveSet(0)->getDrawElements();
     for (const Edge& edge : edges)
-        hangSkirt(d, elements, edge, d.surfaceBound.radius() * ratio);
+        hangSkirt(d, elements, edge, d.surfaceBound.radius() * *d.options.skirtRatio());
 }
 
 } // namespace osgEarth::Drivers::KQTerrainEngine

@@ -67,14 +67,13 @@ osg::ref_ptr<osg::DrawElements> newElementSet(const CompileData& d)
 {
     const GLenum mode = *d.options.gpuTessellation() ? GL_PATCHES : GL_TRIANGLES;
     osg::ref_ptr<osg::DrawElements> elements;
-    if (d.vertexBudget > std::numeric_limits<GLushort>::max())
+    if (d.wideIndices)
         elements = new osg::DrawElementsUInt(mode);
     else
         elements = new osg::DrawElementsUShort(mode);
     elements->setName("TMC");
     constexpr unsigned kIndicesPerQuad = 6;
-    const unsigned skirtQuads = d.vertexBudget - d.rows * d.columns;
-    elements->reserveElements(((d.rows - 1) * (d.columns - 1) + skirtQuads) * kIndicesPerQuad);
+    elements->reserveElements(((d.rows - 1) * (d.columns - 1) + d.skirtVertexBudget) * kIndicesPerQuad);
     return elements;
 }
 

@@ -64,8 +64,10 @@ void prepareGrid(CompileData& d)
     const int tileSize = *d.options.tileSize();
     d.columns = std::max(tileSize > 0 ? unsigned(tileSize) : d.sourceColumns, kLeastTileSize);
     d.rows = std::max(tileSize > 0 ? unsigned(tileSize) : d.sourceRows, kLeastTileSize);
-    const unsigned skirtVertexBudget = *d.options.skirtRatio() > 0.0f ? 2 * (d.rows + d.columns) : 0;
-    d.vertexBudget = d.rows * d.columns + skirtVertexBudget;
+    d.wantSkirts = *d.options.skirtRatio() > 0.0f;
+    d.skirtVertexBudget = d.wantSkirts ? 2 * (d.rows + d.columns) : 0;
+    d.vertexBudget = d.rows * d.columns + d.skirtVertexBudget;
+    d.wideIndices = d.vertexBudget > std::numeric_limits<GLushort>::max();
 }
 
 void buildSurfaceVertices(CompileData& d, bool debug)

@@ -40,11 +40,8 @@ public:
     KQGeometry(const KQGeometry& other, const osg::CopyOp& copy = osg::CopyOp::SHALLOW_COPY);
     META_Node(osgEarth, KQGeometry)
 
-        /// Bottom first.
-        void setLayers(std::vector<Layer> layers)
-    {
-        _layers = std::move(layers);
-    }
+    /// Bottom first.
+    void setLayers(std::vector<Layer> layers) { _layers = std::move(layers); }
     void setTileCoords(osg::Array* coords) { _tileCoords = coords; }
     /// The tile node binds it; it is only uploaded along with the layers.
     void setElevationTexture(osg::Texture* texture) { _elevationTexture = texture; }

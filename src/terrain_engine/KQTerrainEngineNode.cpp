@@ -40,6 +40,17 @@ private:
     KQTerrainEngineNode* const _outer;
 };
 
+struct NotifyExistingNodesOp
+{
+    void operator()(const TileNodeRegistry::TileNodeMap& tiles) const
+    {
+        for (const auto& [key, tile] : tiles)
+            callback.onTileCreated(key, tile);
+    }
+
+    TerrainTileNodeCallback& callback;
+};
+
 bool fitsInMemory(const Profile& profile, unsigned firstLOD)
 {
     if (firstLOD >= profile.getMaxLOD())
@@ -262,10 +273,7 @@ void KQTerrainEngineNode::applyElevationModify()
 
 void KQTerrainEngineNode::notifyExistingNodes(TerrainTileNodeCallback* callback)
 {
-    _liveTiles->run([callback](const TileNodeRegistry::TileNodeMap& tiles) {
-        for (const auto& [key, tile] : tiles)
-            callback->onTileCreated(key, tile);
-    });
+    _liveTiles->run(NotifyExistingNodesOp{*callback});
 }
 
 void KQTerrainEngineNode::traverse(osg::NodeVisitor& visitor)

@@ -29,10 +29,9 @@ public:
     KQTerrainEngineNode(const KQTerrainEngineNode& other, const osg::CopyOp& copy);
     META_Node(osgEarth, KQTerrainEngineNode)
 
-        /// Null once that engine is gone. Any thread.
-        static osg::ref_ptr<KQTerrainEngineNode> getEngineByUID(UID uid);
-    /// The engine with that UID if the calling thread is traversing it, which keeps it alive. It takes no
-    /// lock.
+    /// Null once that engine is gone. Any thread.
+    static osg::ref_ptr<KQTerrainEngineNode> getEngineByUID(UID uid);
+    /// The engine with that UID if the calling thread is traversing it, which keeps it alive. Lock-free.
     static KQTerrainEngineNode* getEngineInTraversal(UID uid);
     /// What a TileFileName stands for. The key is not valid when there is no such engine or tile. Any thread.
     static std::pair<osg::ref_ptr<KQTerrainEngineNode>, TileKey> resolveTileFile(const std::string& fileName);
@@ -50,6 +49,7 @@ public:
     /// Does nothing without "incremental_update".
     void invalidateRegion(const GeoExtent& extent, unsigned minLevel, unsigned maxLevel) override;
     void dirtyTerrain() override;
+    /// Only before the first frame, as the pager threads read the options without a lock.
     void scaleHeights(float factor) override;
 
     /// Hides, or shows, the tiles that the modifier meets: those in the scene and those still to come.
@@ -113,8 +113,8 @@ private:
     /// Only for the thread that changes the map. Null before postInitialize().
     std::unique_ptr<MapFrame> _updateMapFrame;
 
-    const osg::ref_ptr<TilePolytopeRegistry> _polytopeRegistry = new TilePolytopeRegistry;
-    const osg::ref_ptr<TileNodeRegistry> _liveTiles = new TileNodeRegistry(_polytopeRegistry);
+    const osg::ref_ptr<TilePolytopeRegistry> _polytopeRegistry = new TilePolytopeRegistry("瓦片多面体求交器");
+    const osg::ref_ptr<TileNodeRegistry> _liveTiles = new TileNodeRegistry("live", _polytopeRegistry);
     const osg::ref_ptr<ResourceReleaser> _releaser = new ResourceReleaser;
     osg::ref_ptr<TileModelFactory> _tileModelFactory;
     Threading::PerThread<osg::ref_ptr<KeyNodeFactory>> _perThreadKeyNodeFactories;

@@ -19,7 +19,9 @@ public:
     using ConstOperation = std::function<void(const TileNodeMap&)>;
 
     /// The modifiers, if any, get another look at each tile that they changed on while it was on its way.
-    explicit TileNodeRegistry(TilePolytopeRegistry* modifiers = nullptr) : _modifiers(modifiers) {}
+    explicit TileNodeRegistry(std::string name, TilePolytopeRegistry* modifiers = nullptr)
+        : _name(std::move(name)), _modifiers(modifiers)
+    {}
 
     /// While it is on, tiles that were built at another revision of the map are dirty.
     void setRevisioningEnabled(bool enabled);
@@ -53,6 +55,7 @@ private:
     void startListeningFor(const TileKey& awaited, TileNode& waiting);
     void stopListeningFor(const TileKey& awaited, const TileKey& waiting);
 
+    const std::string _name;
     const osg::ref_ptr<TilePolytopeRegistry> _modifiers;
     std::atomic<unsigned> _cullFrame{0};
     std::atomic<Revision> _mapRevision{kNoRevision};

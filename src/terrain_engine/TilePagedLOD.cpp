@@ -12,30 +12,50 @@ namespace {
 constexpr int kFramesUnseenBeforeCancel = 2;
 constexpr double kSecondsBeforeRetry = 3.0;
 
-/// Finds the tiles of a graph, hidden ones too.
-class TileCollector : public osg::NodeVisitor
+/// Brings the registry up to date with the tiles of a graph, hidden ones too.
+class LiveTileVisitor : public osg::NodeVisitor
 {
 public:
-    static std::vector<TileNode*> tilesIn(osg::Node& graph)
+    explicit LiveTileVisitor(TileNodeRegistry& liveTiles)
+        : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), _liveTiles(liveTiles)
     {
-        TileCollector collector;
-        graph.accept(collector);
-        return std::move(collector._tiles);
+        setNodeMaskOverride(~0u);
     }
 
     using osg::NodeVisitor::apply;
     void apply(osg::Node& node) override
     {
         if (auto* tile = dynamic_cast<TileNode*>(&node))
-            _tiles.push_back(tile);
+            visit(*tile, _liveTiles);
         else
             traverse(node);
     }
 
 private:
-    TileCollector() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) { setNodeMaskOverride(~0u); }
+    virtual void visit(TileNode& tile, TileNodeRegistry& liveTiles) = 0;
 
-    std::vector<TileNode*> _tiles;
+    TileNodeRegistry& _liveTiles;
+};
+
+struct ArrivalRegistrar : LiveTileVisitor
+{
+    using LiveTileVisitor::LiveTileVisitor;
+
+    void visit(TileNode& tile, TileNodeRegistry& liveTiles) override { liveTiles.add(tile); }
+};
+
+struct ExpirationCollector : LiveTileVisitor
+{
+    using LiveTileVisitor::LiveTileVisitor;
+
+    /// A tile that is not live has never been drawn, or has been released already.
+    void visit(TileNode& tile, TileNodeRegistry& liveTiles) override
+    {
+        if (liveTiles.remove(tile))
+            tiles.emplace_back(&tile);
+    }
+
+    ResourceReleaser::ObjectList tiles;
 };
 
 /// The pager reports each load that finds nothing as an error, but cancelled ones are a matter of course.
@@ -72,6 +92,12 @@ bool TilePagedLOD::MyProgressCallback::isResting(const osg::FrameStamp* now)
     if (_failed.exchange(false))
         _restsUntil = now->getReferenceTime() + kSecondsBeforeRetry;
     return now->getReferenceTime() < _restsUntil;
+}
+
+void TilePagedLOD::MyProgressCallback::beginLoad()
+{
+    reset();
+    stats().clear(); // Those of an earlier load would be added to this one's.
 }
 
 bool TilePagedLOD::MyProgressCallback::isCanceled()
@@ -236,9 +262,10 @@ bool TilePagedLOD::addChild(osg::Node* node)
         return true;
     }
     // A node gets its own tile while it is being built; that one enters the scene along with the node.
-    if (!tile && isInLiveTerrain())
-        for (TileNode* arrived : TileCollector::tilesIn(*node))
-            _liveTiles->add(*arrived);
+    if (!tile && isInLiveTerrain()) {
+        ArrivalRegistrar registrar(*_liveTiles);
+        node->accept(registrar);
+    }
     return osg::PagedLOD::addChild(node);
 }
 
@@ -281,14 +308,11 @@ bool TilePagedLOD::removeExpiredChildren(double expiryTime, unsigned expiryFrame
     return osg::Group::removeChildren(last, 1);
 }
 
-/// A tile that is not live has never been drawn, or has been released already.
 void TilePagedLOD::releaseTiles(osg::Node& graph)
 {
-    ResourceReleaser::ObjectList expired;
-    for (TileNode* tile : TileCollector::tilesIn(graph))
-        if (_liveTiles->remove(*tile))
-            expired.emplace_back(tile);
-    _releaser->push(expired);
+    ExpirationCollector collector(*_liveTiles);
+    graph.accept(collector);
+    _releaser->push(collector.tiles);
 }
 
 } // namespace osgEarth::Drivers::KQTerrainEngine

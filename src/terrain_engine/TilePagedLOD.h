@@ -35,7 +35,7 @@ public:
         bool isResting(const osg::FrameStamp* now);
 
         /// Pager thread. Only this takes a cancellation back, so that a load stays cancelled to its end.
-        void beginLoad() { reset(); }
+        void beginLoad();
         /// Pager thread: the load failed, for a reason that may pass.
         void postponeNextLoad() { _failed = true; }
         /// Gives the load up once the terrain has been culled for a few frames without the node.

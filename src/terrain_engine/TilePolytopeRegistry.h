@@ -4,6 +4,7 @@
 #include "terrain_engine/ElevationModify.h"
 
 #include <mutex>
+#include <string>
 
 namespace osgEarth::Drivers::KQTerrainEngine {
 
@@ -14,6 +15,8 @@ class TileNode;
 class TilePolytopeRegistry : public osg::Referenced
 {
 public:
+    explicit TilePolytopeRegistry(std::string name) : _name(std::move(name)) {}
+
     /// Replaces the former modifier; null leaves none.
     void set(const ElevationModify* modifier, bool hide);
     osg::ref_ptr<const ElevationModify> get() const;
@@ -40,6 +43,7 @@ private:
     /// A copy, so that a tile is judged wholly by one rule and yet no thread waits for another's test.
     Rule currentRule() const;
 
+    const std::string _name;
     mutable std::mutex _mutex;
     Rule _rule;
 };

@@ -104,7 +104,7 @@ TEST_F(Paging, ExpiresUnseenTilesOnlyAfterTheirTimeAndLoadsThemAgain)
 
 TEST(PagingProgress, CancelsAfterTwoFramesUnseenAndStaysCancelledToTheEndOfTheLoad)
 {
-    const osg::ref_ptr<TileNodeRegistry> live = new TileNodeRegistry;
+    const osg::ref_ptr<TileNodeRegistry> live = new TileNodeRegistry("live");
     const osg::ref_ptr progress = new TilePagedLOD::MyProgressCallback(live);
     progress->noteCullFrame(10);
     live->setCullFrame(12);

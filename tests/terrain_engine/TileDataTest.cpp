@@ -33,7 +33,7 @@ struct TileData : testing::Test, TerrainEngineRequirements
 
     KQTerrainEngineOptions options;
     const osg::ref_ptr<Map> map = flatMap();
-    const osg::ref_ptr<TileNodeRegistry> live = new TileNodeRegistry;
+    const osg::ref_ptr<TileNodeRegistry> live = new TileNodeRegistry("live");
     osg::ref_ptr<TileModelFactory> factory;
 };
 
@@ -71,6 +71,17 @@ TEST_F(TileData, RootTilesFallBackOnAnAncestorsImage)
     EXPECT_EQ(root->getColorData(layer)->locator->getDataExtent(), map->getProfile()->getExtent());
     EXPECT_FALSE(root->hasRealData());
     EXPECT_EQ(modelOf(4, 1, 1)->getColorData(layer), nullptr);
+}
+
+TEST_F(TileData, HasHeightsEvenWhenTheTileSizeIsTooSmallForAField)
+{
+    addElevation(*map, relief(eastwardSlope));
+    for (const int tileSize : {0, 1}) {
+        options.tileSize() = tileSize;
+        factory = nullptr;
+        const auto field = modelOf(1, 0, 0)->elevationData.hf;
+        EXPECT_FLOAT_EQ(field->getHeight(field->getNumColumns() - 1, 1), 80.0f) << tileSize;
+    }
 }
 
 TEST_F(TileData, SmoothingFillsGapsFromTheParent)
