@@ -2,11 +2,6 @@
 
 namespace osgEarth::Symbology {
 
-osg::ref_ptr<osg::Vec3Array> Geometry::createVec3Array() const
-{
-    return new osg::Vec3Array(begin(), end());
-}
-
 GeometryIterator::GeometryIterator(const Geometry* geometry, bool visitHoles)
 {
     if (geometry)

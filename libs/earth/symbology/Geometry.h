@@ -23,8 +23,6 @@ public:
 
     virtual Type getType() const = 0;
 
-    osg::ref_ptr<osg::Vec3Array> createVec3Array() const;
-
     /// The area that this shares with the window in x and y, as a polygon or several, counter-clockwise.
     /// The points of both that lie on its outline are kept. Null when they share no area. Any thread.
     osg::ref_ptr<Geometry> crop(const Polygon* window) const;

@@ -83,8 +83,8 @@ TEST(Geometry, CropKeepsThePointsAndHeightsOfBothOutlines)
     const osg::ref_ptr<Geometry> cropped =
         polygon({{1, -1, 5}, {3, -1, 5}, {3, 1, 6}, {1, 1, 5}})->crop(window);
     EXPECT_EQ(cropped->size(), 5u);
-    EXPECT_THAT(cropped->createVec3Array()->asVector(), Contains(osg::Vec3(2, 0, 7)));
-    EXPECT_THAT(cropped->createVec3Array()->asVector(), Contains(osg::Vec3(3, 1, 6)));
+    EXPECT_THAT(Geometry::Points(*cropped), Contains(osg::Vec3d(2, 0, 7)));
+    EXPECT_THAT(Geometry::Points(*cropped), Contains(osg::Vec3d(3, 1, 6)));
 }
 
 TEST(GeometryFactory, CirclesOnTheGlobeAreGeodesicAndCounterClockwise)
