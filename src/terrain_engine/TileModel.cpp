@@ -6,6 +6,17 @@
 #include <algorithm>
 
 namespace osgEarth::Drivers::KQTerrainEngine {
+namespace {
+
+/// Pager threads change the count meanwhile, and referenceCount() does not read it atomically.
+bool hasOneOwner(const osg::Referenced& object)
+{
+    const int others = object.ref() - 1;
+    object.unref_nodelete();
+    return others == 1;
+}
+
+} // namespace
 
 TileModel::ElevationData::ElevationData(osg::HeightField* field, GeoLocator* locator, bool fallbackData)
     : hf(field), locator(locator), fallbackData(fallbackData)
@@ -123,7 +134,7 @@ void TileModel::resizeGLObjectBuffers(unsigned maxSize) const
 void TileModel::releaseGLObjects(osg::State* state) const
 {
     const auto releaseUnlessShared = [state](const osg::Texture* texture) {
-        if (texture && texture->referenceCount() == 1)
+        if (texture && hasOneOwner(*texture))
             texture->releaseGLObjects(state);
     };
     for (const auto& [uid, color] : colorData)
