@@ -9,13 +9,11 @@
 #include "host/views/CViewManager.h"
 #include "support/CapturedLog.h"
 #include "support/Desktop.h"
+#include "support/ResidentMemory.h"
 
 #include <gmock/gmock.h>
-#include <malloc.h>
 #include <osgDB/DatabasePager>
 #include <osgViewer/Viewer>
-
-#include <fstream>
 
 using namespace kvx::designfile::model;
 using support::pumpUntil;
@@ -188,17 +186,9 @@ struct Usage
         return std::distance(std::filesystem::directory_iterator(folder), {});
     }
 
-    static double residentMebibytes()
-    {
-        malloc_trim(0);
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages >> pages;
-        return double(pages) * getpagesize() / (1 << 20);
-    }
-
     long threads = countEntries("/proc/self/task");
     long files = countEntries("/proc/self/fd");
-    double mebibytes = residentMebibytes();
+    double mebibytes = support::residentMebibytes();
 };
 
 TEST_F(RenderThread, AHundredViewsInTurnLeaveNothingBehind)

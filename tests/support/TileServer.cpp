@@ -10,6 +10,7 @@
 #include <future>
 #include <list>
 #include <system_error>
+#include <utility>
 
 namespace support {
 namespace {
@@ -76,6 +77,12 @@ std::vector<std::string> TileServer::requests() const
 {
     const std::lock_guard lock(_mutex);
     return _requests;
+}
+
+std::vector<std::string> TileServer::takeRequests()
+{
+    const std::lock_guard lock(_mutex);
+    return std::exchange(_requests, {});
 }
 
 void TileServer::acceptConnections()

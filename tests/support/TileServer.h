@@ -43,6 +43,8 @@ public:
     void setBehaviour(Behaviour behaviour) { _behaviour = behaviour; }
     /// The targets asked for so far, in order.
     std::vector<std::string> requests() const;
+    /// The same, and forgets them.
+    std::vector<std::string> takeRequests();
 
 private:
     void acceptConnections();

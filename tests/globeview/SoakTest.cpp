@@ -1,0 +1,287 @@
+// Two views under random input while their tile server comes and goes. scripts/soak runs it for long.
+
+#include "earth/terrain/MapNode.h"
+#include "globeview/TestHost.h"
+#include "manipulator/Map3DManipulator.h"
+#include "support/Desktop.h"
+#include "support/Rasters.h"
+#include "support/ResidentMemory.h"
+#include "support/TileServer.h"
+#include "terrain_engine/TileNode.h"
+
+#include <osgViewer/Viewer>
+
+#include <numeric>
+#include <random>
+#include <set>
+
+using namespace osgEarth;
+using namespace std::chrono_literals;
+using support::TileServer;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+/// Finer than the local layers: a tile that they could fill during an outage is kept as it is until it
+/// expires.
+constexpr unsigned kProbeLevel = 9;
+/// Near enough for that level to be asked for.
+constexpr double kProbeRangeMetres = 60e3;
+
+/// Zero asks for a single short round.
+std::chrono::minutes soakLength()
+{
+    const char* minutes = std::getenv("VELTRIX_SOAK_MINUTES");
+    return std::chrono::minutes(minutes ? std::stoi(minutes) : 0);
+}
+
+/// The caches fill in the first third of a run, so the last third is held against the second.
+void expectLevel(const std::vector<double>& mebibytes)
+{
+    constexpr double kAllowedGrowth = 1.15;
+    const auto third = std::ptrdiff_t(mebibytes.size() / 3);
+    const auto meanFrom = [&](auto first) {
+        return std::accumulate(first, first + third, 0.0) / double(third);
+    };
+    if (third < 2)
+        return;
+    const double middle = meanFrom(mebibytes.end() - 2 * third), last = meanFrom(mebibytes.end() - third);
+    std::printf("mean resident memory: %.0f MiB in the second third, %.0f MiB in the last\n", middle, last);
+    EXPECT_LT(last, middle * kAllowedGrowth);
+}
+
+struct TileSearch : osg::NodeVisitor
+{
+    explicit TileSearch(const TileKey& key) : NodeVisitor(TRAVERSE_ALL_CHILDREN), key(key) {}
+
+    void apply(osg::Node& node) override
+    {
+        if (const auto* tile = dynamic_cast<Drivers::KQTerrainEngine::TileNode*>(&node))
+            found |= tile->getKey() == key;
+        else
+            traverse(node);
+    }
+
+    const TileKey key;
+    bool found = false;
+};
+
+class Soak : public TestHost
+{
+protected:
+    Soak()
+    {
+        const std::string local =
+            "<image name='world' driver='gdal' url='" + support::builtFile("data/world.tif") +
+            "'/><elevation name='relief' driver='gdal' url='" + support::builtFile("data/relief.tif") + "'/>";
+        _views = {&open("<map>" + local + remoteLayer("image", "/0/{z}/{x}/{y}.png") + "</map>"),
+                  &open("<map>" + local + remoteLayer("image", "/1/{z}/{x}/{y}.png") +
+                        remoteLayer("elevation", "/1/{z}/{x}/{y}.tif") + "<sky_tarvex/></map>")};
+    }
+
+    ~Soak() override
+    {
+        for (CGlobeViewPort* view : _views)
+            close(*view);
+    }
+
+    void playAtRandom(int frames)
+    {
+        for (int frame = 0; frame < frames && !HasFailure(); ++frame)
+            inEachView([&](int, osgViewer::Viewer& viewer) { sendInput(viewer); });
+    }
+
+    /// The views come to a new place during the outage, and must get its tiles afterwards without moving.
+    void sufferOutage(TileServer::Behaviour outage, int frames)
+    {
+        _server.setBehaviour(outage);
+        playAtRandom(frames);
+
+        const double longitude = between(-180.0, 180.0), latitude = between(-60.0, 60.0);
+        const Viewpoint place("", longitude, latitude, 0.0, 0.0, -89.0, kProbeRangeMetres);
+        const auto stay = [&](int, osgViewer::Viewer& viewer) { cameraOf(viewer).setViewpoint(place); };
+        for (int frame = 0; frame < frames / 4 && !HasFailure(); ++frame)
+            inEachView(stay);
+
+        _server.setBehaviour(TileServer::SERVE);
+        const Clock::time_point back = Clock::now();
+        const TileKey key = support::keyAt(kProbeLevel, longitude, latitude);
+        EXPECT_TRUE(support::pumpUntil([&] {
+            inEachView(stay);
+            return allViewsHave(key);
+        })) << "tile "
+            << key.str() << " after outage " << outage;
+        _longestRecovery = std::max(_longestRecovery, Clock::now() - back);
+        ++_outages;
+        forgetRequests();
+        EXPECT_GT(std::min(_frameNumbers[0], _frameNumbers[1]), 0);
+    }
+
+    /// Notes and prints the figures, once a minute.
+    void keepRecord()
+    {
+        const auto minute = std::chrono::floor<std::chrono::minutes>(Clock::now() - _start).count();
+        if (minute <= long(_mebibytes.size()))
+            return;
+        _mebibytes.push_back(support::residentMebibytes());
+        using Seconds = std::chrono::duration<double>;
+        std::printf(
+            "minute %ld: %.0f MiB, %ld frames, %zu requests, %d outages, longest wait for a frame %.1f s, "
+            "for tiles %.1f s\n",
+            minute, _mebibytes.back(), _frames, _requests, _outages, Seconds(_longestFrame).count(),
+            Seconds(_longestRecovery).count());
+        std::fflush(stdout);
+    }
+
+    const Clock::time_point _start = Clock::now();
+    std::vector<double> _mebibytes;
+
+private:
+    static Util::Map3DManipulator& cameraOf(osgViewer::Viewer& viewer)
+    {
+        return dynamic_cast<Util::Map3DManipulator&>(*viewer.getCameraManipulator());
+    }
+
+    std::string remoteLayer(const std::string& kind, const std::string& target) const
+    {
+        return "<" + kind + " name='remote " + kind + "' driver='xyz' profile='global-geodetic' url='" +
+               _server.url(target) + "'/>";
+    }
+
+    std::string makeTile(const std::string& name, const std::string& options) const
+    {
+        const std::string ramps = support::pictureBytes(
+            256, 256, [](int column, int row) { return osg::Vec3ub(column, row, 128); });
+        support::runTool("gdal_translate -q " + options,
+                         {_folder.write("tile.ppm", ramps), _folder.file(name)});
+        return support::readFile(_folder.file(name));
+    }
+
+    TileServer::Answer answer(const std::string& target)
+    {
+        const std::lock_guard lock(_servedMutex);
+        _served.insert(target);
+        return {200, target.find(".png") == std::string::npos ? _heights : _picture};
+    }
+
+    /// Remembering them all would look like a leak.
+    void forgetRequests()
+    {
+        _requests += _server.takeRequests().size();
+        const std::lock_guard lock(_servedMutex);
+        _served.clear();
+    }
+
+    /// A tile that was built without the server's picture does not count.
+    bool allViewsHave(const TileKey& key)
+    {
+        bool have = true;
+        inEachView([&](int index, osgViewer::Viewer& viewer) {
+            TileSearch search(key);
+            MapNode::get(viewer.getSceneData())->getTerrainEngine()->accept(search);
+            const std::lock_guard lock(_servedMutex);
+            have &= search.found && _served.count("/" + std::to_string(index) + "/" + key.str() + ".png");
+        });
+        return have;
+    }
+
+    /// Runs the function before a frame of each view, and fails if that view has drawn none since the last
+    /// time.
+    void inEachView(const std::function<void(int index, osgViewer::Viewer&)>& function)
+    {
+        for (int index = 0; index < int(_views.size()); ++index) {
+            const Clock::time_point asked = Clock::now();
+            beforeNextFrame(*_views[index], [&] {
+                osgViewer::Viewer& viewer = *_views[index]->GetViewer();
+                const long frame = viewer.getFrameStamp()->getFrameNumber();
+                EXPECT_TRUE(frame == 0 || frame > _frameNumbers[index]) << "view " << index << " is stuck";
+                _frames += frame - std::exchange(_frameNumbers[index], frame);
+                function(index, viewer);
+            });
+            _longestFrame = std::max(_longestFrame, Clock::now() - asked);
+        }
+        keepRecord();
+    }
+
+    void sendInput(osgViewer::Viewer& viewer)
+    {
+        using Input = osgGA::GUIEventAdapter;
+        osgGA::EventQueue& events =
+            *dynamic_cast<osgViewer::GraphicsWindow&>(*viewer.getCamera()->getGraphicsContext())
+                 .getEventQueue();
+        const auto x = float(between(0.0, 160.0)), y = float(between(0.0, 120.0));
+        const unsigned button = 1 + _random() % 3;
+        const int key = Input::KEY_Left + int(_random() % 4);
+
+        switch (_random() % 8) {
+        case 0:
+            cameraOf(viewer).setViewpoint(anyViewpoint(), between(0.0, 1.0) < 0.5 ? 0.0 : 1.0);
+            break;
+        case 1:
+            events.keyPress(key);
+            events.keyRelease(key);
+            break;
+        case 2:
+            events.mouseDoubleButtonPress(x, y, button);
+            events.mouseButtonRelease(x, y, button);
+            break;
+        case 3:
+        case 4:
+            events.mouseButtonPress(80.0f, 60.0f, button);
+            events.mouseMotion((80.0f + x) / 2, (60.0f + y) / 2);
+            events.mouseMotion(x, y);
+            events.mouseButtonRelease(x, y, button);
+            break;
+        default:
+            events.mouseMotion(x, y);
+            events.mouseScroll(button == 1 ? Input::SCROLL_DOWN : Input::SCROLL_UP);
+        }
+    }
+
+    Viewpoint anyViewpoint()
+    {
+        return {"",
+                between(-180.0, 180.0),
+                between(-89.0, 89.0),
+                0.0,
+                between(0.0, 360.0),
+                between(-90.0, -10.0),
+                std::pow(10.0, between(3.0, 7.0))};
+    }
+
+    double between(double low, double high) { return std::uniform_real_distribution(low, high)(_random); }
+
+    const std::string _picture = makeTile("tile.png", "-of PNG");
+    const std::string _heights = makeTile("tile.tif", "-ot Float32 -b 1 -outsize 32 32");
+    std::mutex _servedMutex;
+    std::set<std::string> _served;
+
+    TileServer _server{[this](const std::string& target) { return answer(target); }};
+
+    std::array<CGlobeViewPort*, 2> _views{};
+    std::mt19937 _random{1729};
+
+    std::array<long, 2> _frameNumbers{};
+    long _frames = 0;
+    std::size_t _requests = 0;
+    int _outages = 0;
+    Clock::duration _longestFrame{}, _longestRecovery{};
+};
+
+TEST_F(Soak, TwoViewsOutlastRandomInputAndAnUnreliableServer)
+{
+    const int frames = soakLength() > 0min ? 100 : 8;
+    do {
+        for (const auto outage : {TileServer::STALL, TileServer::FAIL, TileServer::HANG_UP}) {
+            playAtRandom(frames);
+            sufferOutage(outage, frames);
+            ASSERT_FALSE(HasFailure());
+            if (soakLength() > 0min && Clock::now() - _start > soakLength())
+                break;
+        }
+    } while (Clock::now() - _start < soakLength());
+    keepRecord();
+    expectLevel(_mebibytes);
+}
+
+} // namespace
