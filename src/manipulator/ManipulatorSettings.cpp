@@ -24,25 +24,25 @@ constexpr ModifierPair kModifierPairs[] = {{Event::MODKEY_LEFT_CTRL, Event::MODK
                                            {Event::MODKEY_LEFT_HYPER, Event::MODKEY_RIGHT_HYPER}};
 
 /// Appends the input, and those in which the first modifier that it names by both keys has only one.
-void expandSpec(const BindingKey& spec, std::vector<BindingKey>& specs)
+void expandSpec(const BindingKey& input, std::vector<BindingKey>& inputs)
 {
     for (const auto [left, right] : kModifierPairs) {
-        if ((spec.modifierMask & left) && (spec.modifierMask & right)) {
-            expandSpec({spec.eventType, spec.inputMask, spec.modifierMask & ~left}, specs);
-            expandSpec({spec.eventType, spec.inputMask, spec.modifierMask & ~right}, specs);
+        if ((input.modifierMask & left) && (input.modifierMask & right)) {
+            expandSpec({input.eventType, input.inputMask, input.modifierMask & ~left}, inputs);
+            expandSpec({input.eventType, input.inputMask, input.modifierMask & ~right}, inputs);
             break;
         }
     }
-    specs.push_back(spec);
+    inputs.push_back(input);
 }
 
 } // namespace
 
-void ManipulatorSettings::bind(const BindingKey& spec, const Action& action)
+void ManipulatorSettings::bind(const BindingKey& input, const Action& action)
 {
-    std::vector<BindingKey> specs;
-    expandSpec(spec, specs);
-    for (const BindingKey& each : specs)
+    std::vector<BindingKey> inputs;
+    expandSpec(input, inputs);
+    for (const BindingKey& each : inputs)
         _bindings[each] = action;
 }
 

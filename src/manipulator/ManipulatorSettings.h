@@ -36,7 +36,7 @@ public:
     static constexpr double kSteepestPitch = -89.9;
 
     /// Replaces an earlier binding. One that names both keys of a modifier holds for each key alone too.
-    void bind(const BindingKey& spec, const Action& action);
+    void bind(const BindingKey& input, const Action& action);
     void bindMouse(ActionType type, int buttonMask, int modifierMask = 0, const ActionOptions& options = {});
     void bindMouseDoubleClick(ActionType type, int buttonMask, int modifierMask = 0,
                               const ActionOptions& options = {});
