@@ -81,6 +81,8 @@ void RunQuadricCollapse(CMeshO& mesh, int targetFaceCount,
                         MeshTool::ISimplifyCallback* callback)
 {
     const vcg::tri::QHelper quadrics(mesh);
+    // Only in this run's turn: it borrows a flag bit from a counter that all meshes share.
+    vcg::tri::UpdateFlags<CMeshO>::FaceBorderFromVF(mesh);
     vcg::LocalOptimization<CMeshO> optimiser(mesh, &parameters);
     if (callback)
         callback->progress(1, "Initializing simplification");

@@ -55,7 +55,6 @@ void prepareForCollapse(CMeshO& mesh)
         vcg::tri::UpdateNormal<CMeshO>::PerVertexAngleWeighted(mesh);
     }
     EnableMeshComponents(mesh, kCollapseComponents);
-    vcg::tri::UpdateFlags<CMeshO>::FaceBorderFromVF(mesh);
 }
 
 void cleanAfterCollapse(CMeshO& mesh)
