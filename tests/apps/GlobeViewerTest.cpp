@@ -167,7 +167,8 @@ TEST_F(GlobeViewer, TheCameraFollowsTheMouseAndTheArrowKeys)
 
     // 30 pixels are 400 km, or 3.7 degrees; dragging the ground to the east looks further west.
     xdotool("mousemove 65 60 mousedown 1 mousemove 80 60 mousemove 95 60");
-    EXPECT_NEAR(viewpoint().longitude, 20.0 - 3.7, 0.4);
+    // A key that comes in the same frame as the drag is answered before the camera moves.
+    EXPECT_TRUE(cameraComesTo([](const Viewpoint& v) { return std::abs(v.longitude - (20.0 - 3.7)) < 0.4; }));
     xdotool("mouseup 1 mousemove 80 60");
 
     const Viewpoint dragged = viewpoint();
