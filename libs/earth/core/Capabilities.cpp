@@ -1,5 +1,7 @@
 #include "earth/core/Capabilities.h"
 
+#include "platform/GraphicsDriver.h"
+
 #include <osg/GLExtensions>
 #include <osg/GraphicsContext>
 
@@ -36,6 +38,8 @@ Capabilities Capabilities::probe()
         Capabilities answers;
         const osg::ref_ptr<osg::GraphicsContext> context = createSmallContext();
         if (context && context->realize() && context->makeCurrent()) {
+            // Often the process's first context, and the driver must outlive it.
+            KeepGraphicsDriverLoaded();
             const auto* extensions = context->getState()->get<osg::GLExtensions>();
             answers._supportsGLSL =
                 extensions->isGlslSupported && extensions->glslLanguageVersion > kNeededGLSL;
