@@ -148,6 +148,10 @@ TEST_F(MeshSimplifyHelperTest, GivesTheModelForNoLevelsAndKeepsItsResultWhenTheM
     run({{0, 0.5, 0, 500}});
     EXPECT_EQ(helper.getPageLODNode(), result);
     EXPECT_FALSE(fs::exists(folder.file("out")));
+
+    MeshSimplifyHelper withoutPath(nullptr);
+    withoutPath.run({}, StringConvUtil::AnsiToUNICODE(folder.path()), "vcg");
+    EXPECT_FALSE(withoutPath.getPageLODNode());
 }
 
 TEST_F(MeshSimplifyHelperTest, SkipsBadLevelsAndBridgesTheGapsWithTheSmallestFile)
