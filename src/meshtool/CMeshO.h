@@ -52,7 +52,7 @@ class CFaceO : public vcg::Face<CUsedTypesO, vcg::face::InfoOcf, vcg::face::Vert
                                 vcg::face::CurvatureDirfOcf, vcg::face::WedgeTexCoordfOcf>
 {};
 
-/// The triangle mesh that vcglib simplifies, with coordinates of double precision.
+/// The triangle mesh that vcglib simplifies, with coordinates of double precision. One thread at a time.
 class CMeshO : public vcg::tri::TriMesh<vcg::vertex::vector_ocf<CVertexO>, vcg::face::vector_ocf<CFaceO>,
                                         std::vector<CEdgeO>>
 {

@@ -11,7 +11,8 @@
 using Facet = std::array<osg::Vec3d, 3>;
 
 /// Gathers the triangles of a subgraph's Geodes, in the coordinates of the node where the visit starts.
-/// A drawable that hangs directly under a group does not count. Made for one visit.
+/// A drawable that hangs directly under a group does not count. Made for one visit, on any thread that
+/// leaves the subgraph alone meanwhile.
 class CollectFacetVisitor : public osg::NodeVisitor
 {
 public:

@@ -6,7 +6,7 @@ namespace osg {
 class Node;
 }
 
-/// The folder that holds one model's levels of detail, as "<level number>.osgb".
+/// The folder that holds one model's levels of detail, as "<level number>.osgb". The caller's thread.
 class LevelFolder
 {
 public:

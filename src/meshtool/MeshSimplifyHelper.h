@@ -14,7 +14,8 @@
 class VELTRIX_API MeshSimplifyHelper
 {
 public:
-    explicit MeshSimplifyHelper(const wchar_t* modelPath) : _modelPath(modelPath) {}
+    /// A null path is an empty one, as for the host's own strings.
+    explicit MeshSimplifyHelper(const wchar_t* modelPath) : _modelPath(modelPath ? modelPath : L"") {}
 
     // Declared so that a move copies too, and leaves its source as it was.
     MeshSimplifyHelper(const MeshSimplifyHelper&) = default;

@@ -32,7 +32,8 @@ osg::ref_ptr<osg::Node> nullWithWarning(const std::exception& error)
 
 osg::ref_ptr<osg::Node> SimplifyVCG(osg::Node* node, double ratio, ISimplifyCallback* callback)
 {
-    if (std::isnan(ratio) || ratio < 0.0)
+    // No face count follows from it.
+    if (std::isnan(ratio))
         return nullptr;
     try {
         const osg::ref_ptr<osg::Geometry> geometry = CollapseWithVcg(node, ratio, callback);

@@ -12,8 +12,9 @@
 /// subgraph's root and without its materials. The subgraph is not changed. The callback may be null.
 namespace MeshTool {
 
-/// By vcglib's quadric edge collapse. A ratio of 1 or more only cleans the mesh. Overlapping calls take
-/// turns. Null when there is no triangle, or when the ratio is negative or not a number.
+/// By vcglib's quadric edge collapse. A ratio of 1 or more only cleans the mesh; one of 0 or less collapses
+/// as far as the mesh allows. Overlapping calls take turns. Null when there is no triangle, or when the ratio
+/// is not a number.
 VELTRIX_API osg::ref_ptr<osg::Node> SimplifyVCG(osg::Node* node, double ratio, ISimplifyCallback* callback);
 
 /// By VTK's quadric decimation. The Geode is empty when there is no triangle.

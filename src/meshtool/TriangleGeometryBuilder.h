@@ -5,7 +5,8 @@
 #include <map>
 #include <vector>
 
-/// Makes one indexed, smooth-shaded geometry of triangles that are given corner by corner.
+/// Makes one indexed, smooth-shaded geometry of triangles that are given corner by corner. One thread at a
+/// time.
 class TriangleGeometryBuilder
 {
 public:

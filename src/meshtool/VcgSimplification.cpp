@@ -78,7 +78,8 @@ osg::ref_ptr<osg::Geometry> CollapseWithVcg(osg::Node* node, double ratio, ISimp
 
     prepareForCollapse(mesh);
     auto parameters = CollapseParameters();
-    RunQuadricCollapse(mesh, int(mesh.fn * std::min(ratio, 1.0)), parameters, callback);
+    // Beyond either end the target is out of reach all the same, and its product might not fit an int.
+    RunQuadricCollapse(mesh, int(mesh.fn * std::clamp(ratio, 0.0, 1.0)), parameters, callback);
     cleanAfterCollapse(mesh);
     return MeshToGeometry(mesh);
 }

@@ -6,7 +6,7 @@
 
 namespace MeshTool {
 
-/// The work of SimplifyVCG, for a ratio of 0 or more. Null when there is no triangle.
+/// The work of SimplifyVCG, for a ratio that is a number. Null when there is no triangle.
 osg::ref_ptr<osg::Geometry> CollapseWithVcg(osg::Node* node, double ratio, ISimplifyCallback* callback);
 
 } // namespace MeshTool

@@ -11,6 +11,7 @@ class Node;
 }
 
 /// A VTK source whose output is the triangles of an OSG subgraph, in the coordinates of its root.
+/// As any VTK object, it is updated on one thread at a time.
 class VELTRIX_API vtkOSGReader : public vtkPolyDataAlgorithm
 {
 public:

@@ -10,7 +10,7 @@ class vtkPoints;
 class vtkPolyData;
 
 /// A VTK writer that makes one indexed, smooth-shaded OSG geometry of its input's polygons and strips.
-/// As with any writer, Update() writes only after a change, and Write() always does.
+/// As with any writer, Update() writes only after a change, and Write() always does; one thread at a time.
 class VELTRIX_API vtkOSGWriter : public vtkWriter
 {
 public:

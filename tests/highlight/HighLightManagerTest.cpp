@@ -1,4 +1,5 @@
 #include "helpers/PathUtil.h"
+#include "highlight/HighLightStateSetCache.h"
 #include "highlight/NodeMarks.h"
 #include "support/HighlightHost.h"
 
@@ -145,6 +146,18 @@ TEST_F(HighLightManagerTest, ReappliesTheTransparencyOfTheNearestMarkedAncestor)
     EXPECT_FALSE(marksOf(a).useNew);
     EXPECT_TRUE(marksOf(inner).useNew);
     EXPECT_FALSE(marksOf(outer).useNew);
+}
+
+TEST_F(HighLightManagerTest, NodesMarkedAlikeShareOneStateSet)
+{
+    const osg::ref_ptr<osg::Node> c = createElement();
+    manager.HighLight({a, b}, true, L"default");
+    manager.HighLight(c, true, L"pink");
+    RunPreFrameEvents();
+    HighLightStateSetCache& cache = HighLightStateSetCache::Instance();
+    EXPECT_EQ(cache.GetStateSet(*a), cache.GetStateSet(*b));
+    EXPECT_NE(cache.GetStateSet(*a), cache.GetStateSet(*c));
+    EXPECT_EQ(cache.GetStateSet(*createElement()), nullptr);
 }
 
 TEST_F(HighLightManagerTest, TheHostsCullCallbacksSurviveUnchanged)

@@ -152,8 +152,13 @@ TEST_P(HighLightPictureTest, EveryKindOfElementTurnsMagentaOrBlue)
 {
     addStyle("sea", "// the bluest");
     addStyle("loud", "// BLUE");
-    const std::pair<const wchar_t*, const char*> cases[] = {
-        {L"default", "rb rb rb rb"}, {L"pink", "rb rb rb rb"}, {L"sea", "b b b b"}, {L"loud", "rb rb rb rb"}};
+    // Lit like "default", which never turns blue.
+    addStyle("DEFAULT", "// the bluest");
+    const std::pair<const wchar_t*, const char*> cases[] = {{L"default", "rb rb rb rb"},
+                                                            {L"pink", "rb rb rb rb"},
+                                                            {L"sea", "b b b b"},
+                                                            {L"loud", "rb rb rb rb"},
+                                                            {L"DEFAULT", "rb rb rb rb"}};
     for (const auto& [style, hues] : cases) {
         manager.HighLight(plates, true, style);
         EXPECT_EQ(huesOf(*draw(StringConvUtil::UnicodeToANSI(style))), hues) << style;

@@ -11,6 +11,7 @@
 #include <osgDB/WriteFile>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <optional>
 
@@ -147,12 +148,16 @@ TEST_F(MeshSimplifyHelperTest, GivesTheModelForNoLevelsAndKeepsItsResultWhenTheM
     run({{0, 0.5, 0, 500}});
     EXPECT_EQ(helper.getPageLODNode(), result);
     EXPECT_FALSE(fs::exists(folder.file("out")));
+
+    MeshSimplifyHelper withoutPath(nullptr);
+    withoutPath.run({}, StringConvUtil::AnsiToUNICODE(folder.path()), "vcg");
+    EXPECT_FALSE(withoutPath.getPageLODNode());
 }
 
 TEST_F(MeshSimplifyHelperTest, SkipsBadLevelsAndBridgesTheGapsWithTheSmallestFile)
 {
     const auto lod =
-        run({{-1, 0.5, 0, 1}, {0, 1.0, 0, 10}, {1, -0.5, 10, 20}, {3, 0.1, 20, 30}, {2000000000, 0.5, 0, 1}});
+        run({{-1, 0.5, 0, 1}, {0, 1.0, 0, 10}, {1, NAN, 10, 20}, {3, 0.1, 20, 30}, {2000000000, 0.5, 0, 1}});
 
     EXPECT_THAT(lod->getRangeList(), ElementsAre(Pair(0, 10), Pair(0, 0), Pair(0, 0), Pair(20, 30)));
     EXPECT_EQ(lod->getFileName(1), levelFile(3));

@@ -161,9 +161,8 @@ TEST_P(EitherAlgorithm, GivesOneIndexedGeometryWithOutwardNormalsAndLeavesTheMod
     }
 }
 
-TEST_P(EitherAlgorithm, RefusesARatioThatIsNegativeOrNoNumber)
+TEST_P(EitherAlgorithm, RefusesARatioThatIsNoNumber)
 {
-    EXPECT_FALSE(GetParam()(torus(4), -0.1, nullptr));
     EXPECT_FALSE(GetParam()(torus(4), NAN, nullptr));
 }
 
@@ -177,17 +176,21 @@ TEST_P(EitherAlgorithm, SurvivesRatioZeroAndTrianglesWithoutArea)
         EXPECT_EQ(areaOf(trianglesOf(*GetParam()(geodeOf({meshOf(surface, 4, 4)}), 0.5, nullptr))), 0.0);
 }
 
-TEST(SimplifyVCG, OnlyCleansAboveRatioOneAndGivesNullWithoutTriangles)
+TEST(SimplifyVCG, TakesRatiosBeyondZeroAndOneAsThoseAndGivesNullWithoutTriangles)
 {
     for (const double ratio : {1.5, HUGE_VAL})
         EXPECT_EQ(trianglesOf(*SimplifyVCG(torus(4), ratio, nullptr)).size(), 64U);
+    const std::vector<Triangle> fully = trianglesOf(*SimplifyVCG(torus(8), 0.0, nullptr));
+    for (const double ratio : {-0.1, -HUGE_VAL})
+        EXPECT_EQ(trianglesOf(*SimplifyVCG(torus(8), ratio, nullptr)), fully) << ratio;
     EXPECT_FALSE(SimplifyVCG(nullptr, 0.5, nullptr));
     EXPECT_FALSE(SimplifyVCG(geodeOf({}), 0.5, nullptr));
 }
 
-TEST(SimplifyVTK, GivesNullAboveRatioOneAndAnEmptyGeodeWithoutTriangles)
+TEST(SimplifyVTK, GivesNullOutsideRatiosZeroToOneAndAnEmptyGeodeWithoutTriangles)
 {
-    EXPECT_FALSE(SimplifyVTK(torus(4), 1.5, nullptr));
+    for (const double ratio : {1.5, -0.1})
+        EXPECT_FALSE(SimplifyVTK(torus(4), ratio, nullptr)) << ratio;
     EXPECT_EQ(geodeIn(SimplifyVTK(nullptr, 0.5, nullptr)).getNumDrawables(), 0U);
     EXPECT_EQ(geodeIn(SimplifyVTK(geodeOf({}), 0.5, nullptr)).getNumDrawables(), 0U);
 }
