@@ -24,6 +24,11 @@ bool CWinApp::InitInstance()
     return AfxGetThread() != nullptr;
 }
 
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
+
 bool AfxWinInit(CWinApp& app) noexcept
 {
     try {
@@ -31,5 +36,15 @@ bool AfxWinInit(CWinApp& app) noexcept
     } catch (const std::exception& error) {
         std::cerr << "A module failed to start: " << error.what() << '\n';
         return false;
+    }
+}
+
+int AfxWinTerm(CWinApp& app) noexcept
+{
+    try {
+        return app.ExitInstance();
+    } catch (const std::exception& error) {
+        std::cerr << "A module failed to end: " << error.what() << '\n';
+        return -1;
     }
 }

@@ -1,4 +1,5 @@
-// Statics are built in the order in which their files are linked, and this file is linked last.
+// Statics are built in the order in which their files are linked, and this file is linked last. They are
+// destroyed in the reverse order, so the module ends before any of its other statics goes.
 
 #include "globeview/CVeltrixApp.h"
 
@@ -6,6 +7,14 @@ CVeltrixApp theApp;
 
 namespace {
 
-[[maybe_unused]] const bool started = AfxWinInit(theApp);
+struct ModuleLifetime
+{
+    ModuleLifetime() { AfxWinInit(theApp); }
+    ~ModuleLifetime() { AfxWinTerm(theApp); }
+    ModuleLifetime(const ModuleLifetime&) = delete;
+    ModuleLifetime& operator=(const ModuleLifetime&) = delete;
+};
+
+const ModuleLifetime lifetime;
 
 } // namespace

@@ -67,8 +67,9 @@ void fitCamera(osg::Camera& camera, const Traits& traits)
         camera.getProjectionMatrix() *= osg::Matrixd::scale(aspect * traits.height / traits.width, 1.0, 1.0);
 
     camera.setViewport(new osg::Viewport(0, 0, traits.width, traits.height));
-    camera.setDrawBuffer(GL_BACK);
-    camera.setReadBuffer(GL_BACK);
+    const GLenum buffer = traits.doubleBuffer ? GL_BACK : GL_FRONT;
+    camera.setDrawBuffer(buffer);
+    camera.setReadBuffer(buffer);
 }
 
 void applyKeystoneOrStereo(osgViewer::View& view, osg::DisplaySettings& settings)

@@ -6,6 +6,7 @@
 #include "globeview/Projection.h"
 #include "globeview/TestHost.h"
 #include "globeview/Veltrix.h"
+#include "globeview/Win32SingleWindow.h"
 #include "helpers/PathUtil.h"
 #include "host/tools/COperatorManager.h"
 #include "manipulator/Map3DManipulator.h"
@@ -176,6 +177,35 @@ TEST(DoubleClick, IsASecondPressOfTheSameButtonSoonAndNearby)
     EXPECT_FALSE(isDouble(12, 1, 2.4)) << "too late";
     EXPECT_FALSE(isDouble(40, 1, 2.5)) << "too far";
     EXPECT_FALSE(isDouble(40, 3, 2.6)) << "another button";
+}
+
+TEST(SingleWindow, CorrectsTheAspectAndGivesAKeystoneThatHasNoFilesADefaultOne)
+{
+    support::usePrivateDesktop();
+    for (const bool keystone : {false, true}) {
+        const osg::ref_ptr<osgViewer::Viewer> viewer = new osgViewer::Viewer;
+        const osg::ref_ptr<osg::DisplaySettings> settings = new osg::DisplaySettings;
+        settings->setKeystoneHint(keystone);
+        viewer->setDisplaySettings(settings);
+        osg::Camera& camera = *viewer->getCamera();
+        camera.setProjectionMatrixAsPerspective(30.0, 1.0, 1.0, 1000.0);
+        const double xScale = camera.getProjectionMatrix()(0, 0);
+
+        const osg::ref_ptr<Win32SingleWindow> window = new Win32SingleWindow(0, 0, 80, 60, 0);
+        window->configureWindow(viewer, /*window=*/0);
+
+        if (!keystone) { // which sets a projection of its own
+            EXPECT_DOUBLE_EQ(camera.getProjectionMatrix()(0, 0), xScale * 0.75) << "60 / 80 of the width";
+        }
+        EXPECT_EQ(settings->getKeystones().size(), keystone ? 1u : 0u);
+
+        // A keystone is drawn through slave cameras, which take over the master's context.
+        osgViewer::Viewer::Contexts contexts;
+        viewer->getContexts(contexts);
+        ASSERT_EQ(contexts.size(), 1u) << keystone;
+        EXPECT_EQ(viewer->getNumSlaves() > 0, keystone);
+        contexts.front()->close();
+    }
 }
 
 TEST(GlobePrimitiveTool, LeavesThePointerAloneAndSharesItsNodesWithCopies)

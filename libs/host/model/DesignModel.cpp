@@ -6,8 +6,8 @@
 
 namespace kvx::designfile::model {
 
-DesignModel::DesignModel(const wchar_t* path, const CString& name, ModelType type)
-    : _fileName(path ? path : L""), _type(type)
+DesignModel::DesignModel(const wchar_t* path, const CString& name, ModelType /*type*/)
+    : _fileName(path ? path : L"")
 {
     _rootGroup->setName(utf8::fromWide(name));
 }

@@ -34,7 +34,7 @@ private:
 class DesignModel : public IFileObject
 {
 public:
-    /// The path may be null.
+    /// The path may be null. Models of every type behave alike here.
     DesignModel(const wchar_t* path, const CString& name, ModelType type);
 
     /// The element that a picked path, given from the scene's root down, passes through. May be null.
@@ -62,7 +62,6 @@ public:
                                                       const osg::ref_ptr<osg::Node>& node);
     virtual void DeleteAllModel() { _elements.Clear(); }
 
-    ModelType GetModelType() const { return _type; }
     std::vector<osg::ref_ptr<ElementRef>> GetElements() const { return _elements.GetAll(); }
 
 protected:
@@ -75,7 +74,6 @@ protected:
 private:
     friend class CTransient;
 
-    const ModelType _type;
     ElementList _elements;
     CTransient _defaultTransient;
     CTransient _dynamicTransient;

@@ -9,11 +9,8 @@ namespace kvx::views::tool {
 class CPrimitiveTool : public CTool
 {
 public:
-    /// The numbers by which the host finds the tool's name and its prompt.
-    CPrimitiveTool(int toolId, int promptId) : _toolId(toolId), _promptId(promptId) {}
-
-    int GetToolId() const { return _toolId; }
-    int GetPromptId() const { return _promptId; }
+    /// The numbers by which a host finds the tool's name and its prompt. This one shows neither.
+    CPrimitiveTool(int /*toolId*/, int /*promptId*/) {}
 
     bool _OnResetButton(const ButtonEvent& event) override;
     bool _OnDataButton(const ButtonEvent& event) override;
@@ -43,8 +40,6 @@ public:
 private:
     bool DrawDynamics(const ButtonEvent& event);
 
-    int _toolId;
-    int _promptId;
     bool _inDynamics = false;
 };
 
