@@ -240,9 +240,10 @@ TEST_F(GlobeViewer, SeveralViewsShareTheWindowAndMoveTogether)
         ASSERT_TRUE(cameraArrivesOver(20.0, 10.0, 3e6));
     }
     xdotool("mousedown 1 mousemove 50 30 mousemove 70 30");
+    // A key that comes in the same frame as the drag is answered before the camera moves.
+    ASSERT_TRUE(cameraComesTo([](const Viewpoint& v) { return v.longitude < 17.0; }));
     const Viewpoint leader = viewpoint();
     xdotool("mouseup 1");
-    ASSERT_LT(leader.longitude, 17.0);
     for (const int x : {150, 250}) {
         enterViewAt(x);
         EXPECT_NEAR(viewpoint().longitude, leader.longitude, 0.2);
