@@ -48,6 +48,8 @@ public:
 
     /// Map3DManipulator::NullAction when nothing is bound. Num lock and caps lock make no difference.
     const Action& getAction(int eventType, int inputMask, int modifierMask) const;
+    /// Every input that is bound, with a binding to both keys of a modifier stored for each key alone too.
+    const std::map<BindingKey, Action>& getBindings() const { return _bindings; }
 
     /// Consumes the "--manip-..." options.
     void readArguments(osg::ArgumentParser& arguments);

@@ -21,6 +21,21 @@ TEST(ManipulatorSettings, ABindingToBothKeysOfAModifierHoldsForEitherAndIgnoresT
         EXPECT_EQ(bound(modifiers), ActionType::Null) << modifiers;
 }
 
+TEST(ManipulatorSettings, TheDefaultsLeaveClicksAndTheDirectedRotationsUnbound)
+{
+    const osg::ref_ptr<Map3DManipulator> camera = new Map3DManipulator(nullptr);
+    const auto& bindings = camera->getSettings()->getBindings();
+
+    EXPECT_EQ(bindings.size(), 19u) << "17 inputs, one of which is stored for each ctrl key too";
+    for (const auto& [input, action] : bindings) {
+        EXPECT_NE(input.eventType, Map3DManipulator::BindingKey::MouseClick);
+        EXPECT_THAT(
+            action.getType(),
+            testing::Not(testing::AnyOf(ActionType::RotateLeft, ActionType::RotateRight, ActionType::RotateUp,
+                                        ActionType::RotateDown, ActionType::EarthDrag, ActionType::Null)));
+    }
+}
+
 TEST(ManipulatorSettings, AnActionReadsTheFirstOfItsOptionsAndDescribesThemAll)
 {
     const Map3DManipulator::Action action(
