@@ -216,6 +216,12 @@ TEST_P(RealTerrain, EveryDefaultBindingMovesTheCameraTheWayItShould)
         {"ctrl double click", [&] { rig.doubleClick(kAside, kLeft, Event::MODKEY_RIGHT_CTRL); },
          rangeIs(2.499, 2.501)},
         {"one finger", oneFinger, groundMoved(1, 0)},
+        {"double tap",
+         [&] {
+             rig.sendTouch(Event::TOUCH_BEGAN, {kAside});
+             rig.sendTouch(Event::TOUCH_ENDED, {kAside}, 2);
+         },
+         rangeIs(0.399, 0.401)},
         {"pinch",
          [&] {
              twoFingers(rig, {-20, 0}, {20, 0});
