@@ -86,6 +86,15 @@ TEST(ManipulatorSettings, ApplyingThemBringsTheViewWithinTheirLimits)
     EXPECT_NEAR(rig.heading(), 20.0, 1e-9);
     EXPECT_EQ(rig.camera->getDistance(), 1e6);
 
+    // The maximum is only held to the minimum that was asked for, so that it may lie below the steepest
+    // pitch; the camera still does not turn over.
+    strict->setMinMaxPitch(-95.0, -100.0);
+    EXPECT_EQ(strict->getMinPitch(), -89.9);
+    EXPECT_EQ(strict->getMaxPitch(), -95.0);
+    rig.camera->applySettings(strict);
+    EXPECT_NEAR(rig.pitch(), -89.9, 1e-9);
+    EXPECT_NEAR(rig.heading(), 20.0, 1e-6);
+
     rig.camera->applySettings(nullptr);
     EXPECT_EQ(rig.camera->getSettings()->getAction(Event::KEYDOWN, ' ', 0).getType(), ActionType::Home);
 }
