@@ -133,10 +133,4 @@ void ManipulatorSettings::getAutoViewpointDurationLimits(double& min, double& ma
     max = _maxViewpointDuration;
 }
 
-void ManipulatorSettings::setAutoViewpointDurationLimits(double min, double max)
-{
-    _minViewpointDuration = min;
-    _maxViewpointDuration = max;
-}
-
 } // namespace osgEarth::Util

@@ -48,13 +48,14 @@ public:
 
     /// Map3DManipulator::NullAction when nothing is bound. Num lock and caps lock make no difference.
     const Action& getAction(int eventType, int inputMask, int modifierMask) const;
+    /// Every input that is bound, with a binding to both keys of a modifier stored for each key alone too.
+    const std::map<BindingKey, Action>& getBindings() const { return _bindings; }
 
     /// Consumes the "--manip-..." options.
     void readArguments(osg::ArgumentParser& arguments);
 
     /// Whether a continuous rotation turns about one axis at a time.
     bool getSingleAxisRotation() const { return _singleAxisRotation; }
-    void setSingleAxisRotation(bool enabled) { _singleAxisRotation = enabled; }
 
     double getMouseSensitivity() const { return _mouseSensitivity; }
     void setMouseSensitivity(double factor) { _mouseSensitivity = factor; }
@@ -65,7 +66,6 @@ public:
     void setScrollSensitivity(double factor) { _scrollSensitivity = factor; }
     /// Per pixel.
     double getTouchSensitivity() const { return _touchSensitivity; }
-    void setTouchSensitivity(double factor) { _touchSensitivity = factor; }
 
     /// Degrees; negative looks down.
     double getMinPitch() const { return _minPitch; }
@@ -89,12 +89,10 @@ public:
 
     /// Whether a long flight climbs on its way.
     bool getArcViewpoints() const { return _arcViewpoints; }
-    void setArcViewpoints(bool enabled) { _arcViewpoints = enabled; }
     /// Whether a flight's length decides its duration, within the limits below (seconds).
     bool getAutoViewpointDurationEnabled() const { return _autoViewpointDurationEnabled; }
     void setAutoViewpointDurationEnabled(bool enabled) { _autoViewpointDurationEnabled = enabled; }
     void getAutoViewpointDurationLimits(double& min, double& max) const;
-    void setAutoViewpointDurationLimits(double min, double max);
 
     /// Whether an orthographic view shows as much at the focal point as the last perspective one would.
     bool getOrthoTracksPerspective() const { return _orthoTracksPerspective; }
@@ -111,7 +109,6 @@ public:
     void setThrowingEnabled(bool enabled) { _throwingEnabled = enabled; }
     /// The share of its speed that a throw loses with each frame.
     double getThrowDecayRate() const { return _throwDecayRate; }
-    void setThrowDecayRate(double share) { _throwDecayRate = share; }
 
 protected:
     ~ManipulatorSettings() override = default;

@@ -323,7 +323,8 @@ private:
 
     // From actions to motions
     bool handleDirectedAction(const Action& action, double rate, double duration);
-    void handlePointerMovement(ActionType type, double dx, double dy, osg::View* view);
+    /// The share is that of the pointer's last step which a pan takes: less than all of it in a throw.
+    void handlePointerMovement(ActionType type, double dx, double dy, osg::View* view, double share = 1.0);
 
     // The camera's state
     bool isGeographic() const { return _srs && _srs->isGeographic(); }
@@ -385,6 +386,7 @@ private:
     Action _lastAction;
     double _timeLastEvent = 0.0;
     bool _followingPointer = false; ///< The pan or zoom being called comes from a drag or the wheel.
+    double _pointerStepShare = 1.0; ///< Of the pointer's last step, that the pan being called takes.
 
     // The scene
     osg::observer_ptr<osgViewer::Viewer> _viewer;

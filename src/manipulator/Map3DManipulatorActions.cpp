@@ -156,11 +156,14 @@ void Map3DManipulator::handleContinuousAction(const Action& action, osg::View* v
 
 /// A movement that goes by the recorded pointer events where it can. Those outlast their drag or wheel turn,
 /// so pan() and zoom() could not tell from them alone who calls.
-void Map3DManipulator::handlePointerMovement(ActionType type, double dx, double dy, osg::View* view)
+void Map3DManipulator::handlePointerMovement(ActionType type, double dx, double dy, osg::View* view,
+                                             double share)
 {
     _followingPointer = true;
+    _pointerStepShare = share;
     handleMovementAction(type, dx, dy, view);
     _followingPointer = false;
+    _pointerStepShare = 1.0;
 }
 
 void Map3DManipulator::handleMovementAction(const ActionType& type, double dx, double dy, osg::View*)

@@ -107,8 +107,12 @@ void Map3DManipulator::advanceThrow(osg::View* view)
     _throwDx = decayed(_throwDx, _lastDx);
     _throwDy = decayed(_throwDy, _lastDy);
     _throwing = _throwDx != 0.0 || _throwDy != 0.0;
-    if (_throwing)
-        handlePointerMovement(_lastAction.getType(), _throwDx, _throwDy, view);
+    if (!_throwing)
+        return;
+    // A pan repeats the pointer's last step, which would not die away by itself. Both deltas die away
+    // alike, so either tells how much of that step is left.
+    const double share = _throwDx != 0.0 ? _throwDx / _lastDx : _throwDy / _lastDy;
+    handlePointerMovement(_lastAction.getType(), _throwDx, _throwDy, view, share);
 }
 
 Map3DManipulator::Response Map3DManipulator::handleInput(const Event& event, Actions& actions, double now)

@@ -1,6 +1,7 @@
 // Dragging the ground.
 
 #include "manipulator/CameraGeometry.h"
+#include "manipulator/FlightPath.h"
 #include "manipulator/Map3DManipulator.h"
 
 namespace osgEarth::Util {
@@ -45,9 +46,13 @@ bool Map3DManipulator::panWithPointer()
     if (!grabbed || !underPointer)
         return true;
 
-    const osg::Vec3d step = *grabbed - *underPointer;
+    const osg::Matrixd view = getInverseMatrix();
+    const osg::Vec3d step = (*grabbed - *underPointer) * _pointerStepShare;
+    // The grabbed point shows under the previous position, and is to show that share of the way to the
+    // current one.
+    const osg::Vec3d aim = FlightPath::blend(*grabbed * view, *underPointer * view, _pointerStepShare);
     if (_settings->getTerrainAvoidanceMinimumDistance() == Settings::kUnlockedClearance)
-        slideHolding(step, *grabbed, *underPointer * getInverseMatrix());
+        slideHolding(step, *grabbed, aim);
     else
         slideCenterOverTerrain(_center + step * paceOfLockedDrag(*underPointer));
     return true;

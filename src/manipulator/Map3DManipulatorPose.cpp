@@ -229,8 +229,11 @@ osg::Quat Map3DManipulator::GetRotation(osg::Vec3d from, osg::Vec3d to)
 
 double Map3DManipulator::clampPitch(double pitch) const
 {
-    return osg::clampBetween(pitch, osg::DegreesToRadians(_settings->getMinPitch()),
-                             osg::DegreesToRadians(_settings->getMaxPitch()));
+    // The settings keep a maximum below the steepest pitch when both limits were asked for below it. Taken as
+    // it is, that would turn the camera over; the minimum, which is never beyond that pitch, holds instead.
+    const double lowest = osg::DegreesToRadians(_settings->getMinPitch());
+    const double highest = std::max(osg::DegreesToRadians(_settings->getMaxPitch()), lowest);
+    return osg::clampBetween(pitch, lowest, highest);
 }
 
 void Map3DManipulator::collapseTetherRotationIntoRotation()

@@ -125,14 +125,14 @@ void CameraRig::sendWheel(const osg::Vec2f& pixel, Event::ScrollingMotion motion
     send(Event::SCROLL, pixel).setScrollingMotion(motion);
 }
 
-void CameraRig::sendTouch(Event::TouchPhase phase, const std::vector<osg::Vec2f>& fingers)
+void CameraRig::sendTouch(Event::TouchPhase phase, const std::vector<osg::Vec2f>& fingers, unsigned taps)
 {
     const auto type = phase == Event::TOUCH_BEGAN   ? Event::PUSH
                       : phase == Event::TOUCH_MOVED ? Event::DRAG
                                                     : Event::RELEASE;
     Event& event = send(type, fingers.front());
     for (unsigned id = 0; id < fingers.size(); ++id)
-        event.addTouchPoint(id, phase, fingers[id].x(), fingers[id].y());
+        event.addTouchPoint(id, phase, fingers[id].x(), fingers[id].y(), id == 0 ? taps : 0);
 }
 
 void CameraRig::dragAndHold(int buttons, const osg::Vec2f& from, const osg::Vec2f& to, int frames,

@@ -61,7 +61,9 @@ public:
     Event& send(Event::EventType type, const osg::Vec2f& pixel, int buttons = 0, int modifiers = 0);
     void sendKey(Event::EventType type, int key);
     void sendWheel(const osg::Vec2f& pixel, Event::ScrollingMotion motion);
-    void sendTouch(osgGA::GUIEventAdapter::TouchPhase phase, const std::vector<osg::Vec2f>& fingers);
+    /// The taps are those of the first finger.
+    void sendTouch(osgGA::GUIEventAdapter::TouchPhase phase, const std::vector<osg::Vec2f>& fingers,
+                   unsigned taps = 0);
 
     /// Presses and moves, with so many events in each frame. The button stays down.
     void dragAndHold(int buttons, const osg::Vec2f& from, const osg::Vec2f& to, int frames = 10,

@@ -53,6 +53,28 @@ TEST_P(Motion, ADragGoesByTheCameraAsItIsNotAsItWasLastDrawn)
     EXPECT_THAT(rig.pixelOf(grabbed), IsNear(CameraRig::kMiddle, 0.1));
 }
 
+TEST_P(Motion, AThrownDragSlowsDownAndStops)
+{
+    const osg::Vec3d start = rig.focalPoint();
+    rig.dragAndHold(kLeft, kAside, {250, 110}, 5);
+    rig.send(Event::RELEASE, {250, 110});
+    const osg::Vec3d released = rig.focalPoint();
+    std::vector<double> glide;
+    for (int frame = 0; frame < 60; ++frame) {
+        const osg::Vec3d before = rig.focalPoint();
+        rig.step();
+        glide.push_back((rig.focalPoint() - before).length());
+    }
+
+    ASSERT_GT(glide[0], 1.0);
+    EXPECT_NEAR(glide[1] / glide[0], 0.9, 0.01);
+    EXPECT_NEAR(glide[20] / glide[0], std::pow(0.9, 20), 0.01);
+    EXPECT_EQ(glide.back(), 0.0);
+    const osg::Vec3d dragged = released - start, thrown = rig.focalPoint() - released;
+    EXPECT_GT(dragged * thrown / (dragged.length() * thrown.length()), 0.99) << "the same way";
+    EXPECT_NEAR(glide[0], 0.9 * dragged.length() / 5.0, 0.05 * glide[0]) << "at the pace of the drag";
+}
+
 TEST_P(Motion, AnOrthographicViewIsDraggedAndPannedAlike)
 {
     rig.viewer->getCamera()->setProjectionMatrixAsOrtho(-1.0, 1.0, -1.0, 1.0, 1.0, 1e4);

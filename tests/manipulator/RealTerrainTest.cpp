@@ -1,5 +1,7 @@
 // The camera on the sample map, at the places where a globe's arithmetic tends to break.
 
+#include "earth/geo/TileKey.h"
+#include "earth/terrain/Terrain.h"
 #include "manipulator/CameraRig.h"
 #include "manipulator/IManipulatorObserver.h"
 
@@ -135,6 +137,14 @@ TEST_P(RealTerrain, TilesThatArriveLiftABuriedEye)
 
     EXPECT_GT(clearance(), 29.5);
     EXPECT_NEAR(rig.heightAboveGround(rig.focalPoint()), 0.0, 0.5);
+
+    // A quarter of the globe that lies 90 degrees or more to the east or west leaves the eye where it is.
+    rig.jumpTo(place, 20.0, -40.0, 20.0, -rig.heightAboveGround(rig.worldOf(place)) - 100.0);
+    const osg::Matrixd buried = rig.camera->getMatrix();
+    const osgEarth::TileKey elsewhere(1, place.x < 0.0 ? 3 : 0, 0, rig.map->getMap()->getProfile());
+    osgEarth::TerrainCallbackContext context;
+    rig.camera->handleTileAdded(elsewhere, nullptr, context);
+    EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(buried));
 }
 
 TEST_P(RealTerrain, AViewSetOverTheCoarsestTilesSurvivesTheirRefinement)
@@ -216,6 +226,12 @@ TEST_P(RealTerrain, EveryDefaultBindingMovesTheCameraTheWayItShould)
         {"ctrl double click", [&] { rig.doubleClick(kAside, kLeft, Event::MODKEY_RIGHT_CTRL); },
          rangeIs(2.499, 2.501)},
         {"one finger", oneFinger, groundMoved(1, 0)},
+        {"double tap",
+         [&] {
+             rig.sendTouch(Event::TOUCH_BEGAN, {kAside});
+             rig.sendTouch(Event::TOUCH_ENDED, {kAside}, 2);
+         },
+         rangeIs(0.399, 0.401)},
         {"pinch",
          [&] {
              twoFingers(rig, {-20, 0}, {20, 0});

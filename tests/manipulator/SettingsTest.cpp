@@ -21,6 +21,21 @@ TEST(ManipulatorSettings, ABindingToBothKeysOfAModifierHoldsForEitherAndIgnoresT
         EXPECT_EQ(bound(modifiers), ActionType::Null) << modifiers;
 }
 
+TEST(ManipulatorSettings, TheDefaultsLeaveClicksAndTheDirectedRotationsUnbound)
+{
+    const osg::ref_ptr<Map3DManipulator> camera = new Map3DManipulator(nullptr);
+    const auto& bindings = camera->getSettings()->getBindings();
+
+    EXPECT_EQ(bindings.size(), 19u) << "17 inputs, one of which is stored for each ctrl key too";
+    for (const auto& [input, action] : bindings) {
+        EXPECT_NE(input.eventType, Map3DManipulator::BindingKey::MouseClick);
+        EXPECT_THAT(
+            action.getType(),
+            testing::Not(testing::AnyOf(ActionType::RotateLeft, ActionType::RotateRight, ActionType::RotateUp,
+                                        ActionType::RotateDown, ActionType::EarthDrag, ActionType::Null)));
+    }
+}
+
 TEST(ManipulatorSettings, AnActionReadsTheFirstOfItsOptionsAndDescribesThemAll)
 {
     const Map3DManipulator::Action action(
@@ -70,6 +85,15 @@ TEST(ManipulatorSettings, ApplyingThemBringsTheViewWithinTheirLimits)
     EXPECT_NEAR(rig.pitch(), -45.0, 1e-9);
     EXPECT_NEAR(rig.heading(), 20.0, 1e-9);
     EXPECT_EQ(rig.camera->getDistance(), 1e6);
+
+    // The maximum is only held to the minimum that was asked for, so that it may lie below the steepest
+    // pitch; the camera still does not turn over.
+    strict->setMinMaxPitch(-95.0, -100.0);
+    EXPECT_EQ(strict->getMinPitch(), -89.9);
+    EXPECT_EQ(strict->getMaxPitch(), -95.0);
+    rig.camera->applySettings(strict);
+    EXPECT_NEAR(rig.pitch(), -89.9, 1e-9);
+    EXPECT_NEAR(rig.heading(), 20.0, 1e-6);
 
     rig.camera->applySettings(nullptr);
     EXPECT_EQ(rig.camera->getSettings()->getAction(Event::KEYDOWN, ' ', 0).getType(), ActionType::Home);
