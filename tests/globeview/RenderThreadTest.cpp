@@ -212,7 +212,8 @@ TEST_F(RenderThread, AHundredViewsInTurnLeaveNothingBehind)
     const Usage afterLast;
     EXPECT_EQ(afterLast.files, afterFirst.files);
     RecordProperty("MiBPerView", std::to_string((afterLast.mebibytes - afterFirst.mebibytes) / 99));
-#ifndef __SANITIZE_ADDRESS__ // which keeps freed memory, and finds leaks itself
+    // The sanitizers keep freed memory, or the history of every access to it; AddressSanitizer finds leaks.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(afterLast.mebibytes - afterFirst.mebibytes, 99.0);
 #endif
 }
