@@ -160,9 +160,14 @@ osgDB::Options* TilePagedLOD::ensureDatabaseOptions()
 
 void TilePagedLOD::traverse(osg::NodeVisitor& visitor)
 {
-    if (const osg::FrameStamp* now = visitor.getFrameStamp(); now && isCull(visitor)) {
-        setFrameNumberOfLastTraversal(now->getFrameNumber());
-        _progress->noteCullFrame(now->getFrameNumber());
+    if (isCull(visitor)) {
+        // A node beyond the horizon counts as unseen, as one outside the view does.
+        if (isBeyondHorizon(visitor))
+            return;
+        if (const osg::FrameStamp* now = visitor.getFrameStamp()) {
+            setFrameNumberOfLastTraversal(now->getFrameNumber());
+            _progress->noteCullFrame(now->getFrameNumber());
+        }
     }
 
     if (visitor.getTraversalMode() == osg::NodeVisitor::TRAVERSE_ALL_CHILDREN)
@@ -170,6 +175,13 @@ void TilePagedLOD::traverse(osg::NodeVisitor& visitor)
     else if (visitor.getTraversalMode() == osg::NodeVisitor::TRAVERSE_ACTIVE_CHILDREN)
         if (const std::optional<float> range = computeRange(visitor))
             traverseActiveChildren(visitor, *range);
+}
+
+bool TilePagedLOD::isBeyondHorizon(const osg::NodeVisitor& visitor) const
+{
+    const osg::CullStack* view = visitor.asCullStack();
+    return _clusterCullingCone && view && (view->getCullingMode() & osg::CullSettings::CLUSTER_CULLING) &&
+           _clusterCullingCone->hides(view->getViewPointLocal());
 }
 
 void TilePagedLOD::traverseActiveChildren(osg::NodeVisitor& visitor, float range)

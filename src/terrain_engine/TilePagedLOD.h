@@ -1,5 +1,6 @@
 #pragma once
 
+#include "earth/geo/HeightFieldUtils.h"
 #include "terrain_engine/TileNodeRegistry.h"
 
 #include <osg/PagedLOD>
@@ -60,6 +61,12 @@ public:
 
     /// The distance from the eye is divided by it.
     void setDistanceFactor(double factor) { _distanceFactor = factor; }
+    /// A cull sees nothing below the node from inside the cone, while the cull settings ask for cluster
+    /// culling. The node must lie in the globe's own frame.
+    void setClusterCullingCone(const HeightFieldUtils::ClusterCullingCone& cone)
+    {
+        _clusterCullingCone = cone;
+    }
     /// The child is requested only while the box, placed by the matrix, is in view.
     void setChildCullBox(unsigned child, const osg::BoundingBox& box, const osg::Matrixd& matrix);
     osgDB::Options* ensureDatabaseOptions();
@@ -87,6 +94,7 @@ private:
         RangeList ranges;
     };
 
+    bool isBeyondHorizon(const osg::NodeVisitor& visitor) const;
     void traverseActiveChildren(osg::NodeVisitor& visitor, float range);
     /// Empty when the engine is gone.
     std::optional<float> computeRange(osg::NodeVisitor& visitor);
@@ -105,6 +113,7 @@ private:
     const UID _engineUID;
     std::vector<CullBox> _childCullBoxes;
     double _distanceFactor = 1.0;
+    std::optional<HeightFieldUtils::ClusterCullingCone> _clusterCullingCone;
     std::optional<Refinement> _stoppedRefinement;
     const osg::ref_ptr<MyProgressCallback> _progress;
 };
