@@ -2,6 +2,7 @@
 
 #include "terrain_engine/BoxCulling.h"
 #include "terrain_engine/KQTerrainEngineNode.h"
+#include "terrain_engine/TileGroup.h"
 
 #include <osg/CullStack>
 #include <osgDB/Options>
@@ -73,6 +74,15 @@ struct QuietRead : osgDB::ReadFileCallback
 bool isCull(const osg::NodeVisitor& visitor)
 {
     return visitor.getVisitorType() == osg::NodeVisitor::CULL_VISITOR;
+}
+
+/// A group of tiles that a cull may pass straight through to its children, which test their own bounds. It
+/// has no state, callback or transform of its own, and lies wholly within the paged node that holds it, which
+/// has just been tested. That saves a frustum test and its bookkeeping at each level of the quadtree.
+bool isPlainGroup(const osg::Node& node)
+{
+    return (typeid(node) == typeid(osg::Group) || typeid(node) == typeid(TileGroup)) && !node.getStateSet() &&
+           !node.getCullCallback();
 }
 
 } // namespace
@@ -240,7 +250,13 @@ void TilePagedLOD::visitChild(unsigned child, osg::NodeVisitor& visitor)
         _perRangeDataList[child]._timeStamp = now ? now->getReferenceTime() : 0.0;
         _perRangeDataList[child]._frameNumber = now ? now->getFrameNumber() : 0;
     }
-    _children[child]->accept(visitor);
+    osg::Node& node = *_children[child];
+    if (isCull(visitor) && isPlainGroup(node)) {
+        if (visitor.validNodeMask(node))
+            node.traverse(visitor);
+    } else {
+        node.accept(visitor);
+    }
 }
 
 bool TilePagedLOD::isOutOfView(unsigned child, osg::NodeVisitor& visitor) const
