@@ -168,6 +168,27 @@ osgDB::Options* TilePagedLOD::ensureDatabaseOptions()
     return dynamic_cast<osgDB::Options*>(getDatabaseOptions());
 }
 
+void TilePagedLOD::accept(osg::NodeVisitor& visitor)
+{
+    osg::CullStack* view =
+        isCull(visitor) && !getStateSet() && !getCullCallback() ? visitor.asCullStack() : nullptr;
+    if (view)
+        acceptCull(visitor, *view);
+    else
+        osg::PagedLOD::accept(visitor);
+}
+
+void TilePagedLOD::acceptCull(osg::NodeVisitor& visitor, osg::CullStack& view)
+{
+    if (!visitor.validNodeMask(*this) || view.isCulled(*this))
+        return;
+    visitor.pushOntoNodePath(this);
+    view.pushCurrentMask();
+    traverse(visitor);
+    view.popCurrentMask();
+    visitor.popFromNodePath();
+}
+
 void TilePagedLOD::traverse(osg::NodeVisitor& visitor)
 {
     if (isCull(visitor)) {
@@ -251,7 +272,7 @@ void TilePagedLOD::visitChild(unsigned child, osg::NodeVisitor& visitor)
         _perRangeDataList[child]._frameNumber = now ? now->getFrameNumber() : 0;
     }
     osg::Node& node = *_children[child];
-    if (isCull(visitor) && isPlainGroup(node)) {
+    if (child == kSubTiles && isCull(visitor) && isPlainGroup(node)) {
         if (visitor.validNodeMask(node))
             node.traverse(visitor);
     } else {

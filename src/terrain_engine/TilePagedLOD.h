@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace osg {
+class CullStack;
+}
+
 namespace osgEarth {
 class ComputeRangeCallback;
 }
@@ -71,6 +75,9 @@ public:
     void setChildCullBox(unsigned child, const osg::BoundingBox& box, const osg::Matrixd& matrix);
     osgDB::Options* ensureDatabaseOptions();
 
+    /// A cull takes the shortest way to traverse(): it does here what the cull visitor does with any LOD that
+    /// has neither state nor a cull callback, without the three virtual calls that it takes to reach it.
+    void accept(osg::NodeVisitor& visitor) override;
     void traverse(osg::NodeVisitor& visitor) override;
 
     /// Registers the tiles that enter the scene with the node. An InvalidTileNode ends refinement instead.
@@ -94,6 +101,7 @@ private:
         RangeList ranges;
     };
 
+    void acceptCull(osg::NodeVisitor& visitor, osg::CullStack& view);
     bool isBeyondHorizon(const osg::NodeVisitor& visitor) const;
     void traverseActiveChildren(osg::NodeVisitor& visitor, float range);
     /// Empty when the engine is gone.
