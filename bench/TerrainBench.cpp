@@ -109,9 +109,9 @@ void compareCulling(const std::string& name, double range, double pitch)
     addUnderPlainTransforms(*terrain->getStateGraph(), *group);
     const auto plain = createCuller(viewer, group);
 
-    const double ours = bench::secondsPerCall(name, [&] { terrain->cull(); });
-    const double peer = bench::secondsPerCall(name + "_peer_" + std::to_string(group->getNumChildren()),
-                                              [&] { plain->cull(); });
+    const auto [ours, peer] = bench::secondsPerCallInTurns(
+        name, [&] { terrain->cull(); }, name + "_peer_" + std::to_string(group->getNumChildren()),
+        [&] { plain->cull(); });
     bench::reportAtMost(name, ours / peer, 2.0);
 }
 
