@@ -10,6 +10,7 @@
 #include <osgUtil/SceneView>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
@@ -108,9 +109,9 @@ void compareCulling(const std::string& name, double range, double pitch)
     addUnderPlainTransforms(*terrain->getStateGraph(), *group);
     const auto plain = createCuller(viewer, group);
 
-    const double ours = bench::secondsPerCall(name, [&] { terrain->cull(); });
-    const double peer = bench::secondsPerCall(name + "_peer_" + std::to_string(group->getNumChildren()),
-                                              [&] { plain->cull(); });
+    const auto [ours, peer] = bench::secondsPerCallInTurns(
+        name, [&] { terrain->cull(); }, name + "_peer_" + std::to_string(group->getNumChildren()),
+        [&] { plain->cull(); });
     bench::reportAtMost(name, ours / peer, 2.0);
 }
 
@@ -150,11 +151,21 @@ void compareMemoryOverLaps()
 
 } // namespace
 
-int main()
+/// With arguments, runs only the comparisons whose names hold one of them, such as "cull".
+int main(int argc, char** argv)
 {
-    compareCompiling(17);
-    compareCompiling(65);
-    compareCulling("terrain_cull_oblique", 9000, -20);
-    compareCulling("terrain_cull_overhead", 20000, -90);
-    compareMemoryOverLaps();
+    const auto wanted = [&](const std::string& name) {
+        return argc < 2 || std::any_of(argv + 1, argv + argc, [&](const char* part) {
+                   return name.find(part) != std::string::npos;
+               });
+    };
+    for (const unsigned size : {17u, 65u})
+        if (wanted("terrain_compile_" + std::to_string(size)))
+            compareCompiling(size);
+    if (wanted("terrain_cull_oblique"))
+        compareCulling("terrain_cull_oblique", 9000, -20);
+    if (wanted("terrain_cull_overhead"))
+        compareCulling("terrain_cull_overhead", 20000, -90);
+    if (wanted("terrain_memory_lap_10_to_2"))
+        compareMemoryOverLaps();
 }

@@ -127,9 +127,10 @@ osg::ref_ptr<osg::Node> SingleKeyNodeFactory::createPagedLOD(TileNode& tile) con
     setRanges(*lod, key.getExtent());
 
     if (_frame.getMapInfo().isGeocentric() && *_terrainOptions.clusterCulling())
-        lod->addCullCallback(HeightFieldUtils::createClusterCullingCallback(
-            tile.getTileModel()->elevationData.hf, key.getProfile()->getSRS()->getEllipsoid(),
-            *_terrainOptions.verticalScale()));
+        if (const auto cone = HeightFieldUtils::createClusterCullingCone(
+                tile.getTileModel()->elevationData.hf, key.getProfile()->getSRS()->getEllipsoid(),
+                *_terrainOptions.verticalScale()))
+            lod->setClusterCullingCone(*cone);
     return lod;
 }
 

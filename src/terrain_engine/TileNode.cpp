@@ -99,10 +99,24 @@ void TileNode::notifyOfArrival(const TileNode& that)
 
 void TileNode::accept(osg::NodeVisitor& visitor)
 {
-    // A tile is flat, so its bounding sphere is often in view when it is not.
-    const osg::Geode* surface = getNumChildren() == 1 && isCullingActive() ? getChild(0)->asGeode() : nullptr;
-    if (!surface || !isBoxCulled(visitor, surface->getBoundingBox(), getMatrix()))
+    if (!isOutOfView(visitor))
         osg::MatrixTransform::accept(visitor);
+}
+
+bool TileNode::isOutOfView(osg::NodeVisitor& visitor) const
+{
+    // A tile is flat, so its bounding sphere is often in view when it is not.
+    if (visitor.getVisitorType() != osg::NodeVisitor::CULL_VISITOR || !isCullingActive())
+        return false;
+    getBound(); // Brings the box up to date.
+    return isBoxCulled(visitor, _drawnBox, getMatrix());
+}
+
+osg::BoundingSphere TileNode::computeBound() const
+{
+    const osg::Geode* surface = getNumChildren() == 1 ? getChild(0)->asGeode() : nullptr;
+    _drawnBox = surface ? surface->getBoundingBox() : osg::BoundingBox();
+    return osg::MatrixTransform::computeBound();
 }
 
 void TileNode::traverse(osg::NodeVisitor& visitor)

@@ -41,6 +41,7 @@ public:
     void notifyOfArrival(const TileNode& that);
 
     void accept(osg::NodeVisitor& visitor) override;
+    osg::BoundingSphere computeBound() const override;
     void traverse(osg::NodeVisitor& visitor) override;
     void resizeGLObjectBuffers(unsigned maxSize) override;
     void releaseGLObjects(osg::State* state) const override;
@@ -49,6 +50,8 @@ protected:
     ~TileNode() override = default;
 
 private:
+    /// Whether a cull finds the geometry outside the view.
+    bool isOutOfView(osg::NodeVisitor& visitor) const;
     void bindElevationTexture();
     void bindNormalTexture();
     /// Null when there is no obstacle.
@@ -61,6 +64,10 @@ private:
     Revision _modifierRevision = kNoRevision;
     osg::ref_ptr<osg::RefMatrixf> _normalTexMat;
     osg::BoundingBox _cullBox;
+    /// The box of the geometry, skirts included, in the tile's own frame; empty unless the tile holds a
+    /// single Geode. It is kept with the bound, so that a tile out of view is dropped without reaching into
+    /// its geometry.
+    mutable osg::BoundingBox _drawnBox;
 };
 
 /// The answer for a key that has nothing to add to its parent.

@@ -2,6 +2,7 @@
 
 #include "terrain_engine/BoxCulling.h"
 #include "terrain_engine/KQTerrainEngineNode.h"
+#include "terrain_engine/TileGroup.h"
 
 #include <osg/CullStack>
 #include <osgDB/Options>
@@ -73,6 +74,15 @@ struct QuietRead : osgDB::ReadFileCallback
 bool isCull(const osg::NodeVisitor& visitor)
 {
     return visitor.getVisitorType() == osg::NodeVisitor::CULL_VISITOR;
+}
+
+/// A group of tiles that a cull may pass straight through to its children, which test their own bounds. It
+/// has no state, callback or transform of its own, and lies wholly within the paged node that holds it, which
+/// has just been tested. That saves a frustum test and its bookkeeping at each level of the quadtree.
+bool isPlainGroup(const osg::Node& node)
+{
+    return (typeid(node) == typeid(osg::Group) || typeid(node) == typeid(TileGroup)) && !node.getStateSet() &&
+           !node.getCullCallback();
 }
 
 } // namespace
@@ -158,11 +168,37 @@ osgDB::Options* TilePagedLOD::ensureDatabaseOptions()
     return dynamic_cast<osgDB::Options*>(getDatabaseOptions());
 }
 
+void TilePagedLOD::accept(osg::NodeVisitor& visitor)
+{
+    osg::CullStack* view =
+        isCull(visitor) && !getStateSet() && !getCullCallback() ? visitor.asCullStack() : nullptr;
+    if (view)
+        acceptCull(visitor, *view);
+    else
+        osg::PagedLOD::accept(visitor);
+}
+
+void TilePagedLOD::acceptCull(osg::NodeVisitor& visitor, osg::CullStack& view)
+{
+    if (!visitor.validNodeMask(*this) || view.isCulled(*this))
+        return;
+    visitor.pushOntoNodePath(this);
+    view.pushCurrentMask();
+    traverse(visitor);
+    view.popCurrentMask();
+    visitor.popFromNodePath();
+}
+
 void TilePagedLOD::traverse(osg::NodeVisitor& visitor)
 {
-    if (const osg::FrameStamp* now = visitor.getFrameStamp(); now && isCull(visitor)) {
-        setFrameNumberOfLastTraversal(now->getFrameNumber());
-        _progress->noteCullFrame(now->getFrameNumber());
+    if (isCull(visitor)) {
+        // A node beyond the horizon counts as unseen, as one outside the view does.
+        if (isBeyondHorizon(visitor))
+            return;
+        if (const osg::FrameStamp* now = visitor.getFrameStamp()) {
+            setFrameNumberOfLastTraversal(now->getFrameNumber());
+            _progress->noteCullFrame(now->getFrameNumber());
+        }
     }
 
     if (visitor.getTraversalMode() == osg::NodeVisitor::TRAVERSE_ALL_CHILDREN)
@@ -170,6 +206,13 @@ void TilePagedLOD::traverse(osg::NodeVisitor& visitor)
     else if (visitor.getTraversalMode() == osg::NodeVisitor::TRAVERSE_ACTIVE_CHILDREN)
         if (const std::optional<float> range = computeRange(visitor))
             traverseActiveChildren(visitor, *range);
+}
+
+bool TilePagedLOD::isBeyondHorizon(const osg::NodeVisitor& visitor) const
+{
+    const osg::CullStack* view = visitor.asCullStack();
+    return _clusterCullingCone && view && (view->getCullingMode() & osg::CullSettings::CLUSTER_CULLING) &&
+           _clusterCullingCone->hides(view->getViewPointLocal());
 }
 
 void TilePagedLOD::traverseActiveChildren(osg::NodeVisitor& visitor, float range)
@@ -228,7 +271,13 @@ void TilePagedLOD::visitChild(unsigned child, osg::NodeVisitor& visitor)
         _perRangeDataList[child]._timeStamp = now ? now->getReferenceTime() : 0.0;
         _perRangeDataList[child]._frameNumber = now ? now->getFrameNumber() : 0;
     }
-    _children[child]->accept(visitor);
+    osg::Node& node = *_children[child];
+    if (child == kSubTiles && isCull(visitor) && isPlainGroup(node)) {
+        if (visitor.validNodeMask(node))
+            node.traverse(visitor);
+    } else {
+        node.accept(visitor);
+    }
 }
 
 bool TilePagedLOD::isOutOfView(unsigned child, osg::NodeVisitor& visitor) const

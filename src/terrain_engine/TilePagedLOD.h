@@ -1,10 +1,15 @@
 #pragma once
 
+#include "earth/geo/HeightFieldUtils.h"
 #include "terrain_engine/TileNodeRegistry.h"
 
 #include <osg/PagedLOD>
 
 #include <optional>
+
+namespace osg {
+class CullStack;
+}
 
 namespace osgEarth {
 class ComputeRangeCallback;
@@ -60,10 +65,19 @@ public:
 
     /// The distance from the eye is divided by it.
     void setDistanceFactor(double factor) { _distanceFactor = factor; }
+    /// A cull sees nothing below the node from inside the cone, while the cull settings ask for cluster
+    /// culling. The node must lie in the globe's own frame.
+    void setClusterCullingCone(const HeightFieldUtils::ClusterCullingCone& cone)
+    {
+        _clusterCullingCone = cone;
+    }
     /// The child is requested only while the box, placed by the matrix, is in view.
     void setChildCullBox(unsigned child, const osg::BoundingBox& box, const osg::Matrixd& matrix);
     osgDB::Options* ensureDatabaseOptions();
 
+    /// A cull takes the shortest way to traverse(): it does here what the cull visitor does with any LOD that
+    /// has neither state nor a cull callback, without the three virtual calls that it takes to reach it.
+    void accept(osg::NodeVisitor& visitor) override;
     void traverse(osg::NodeVisitor& visitor) override;
 
     /// Registers the tiles that enter the scene with the node. An InvalidTileNode ends refinement instead.
@@ -87,6 +101,8 @@ private:
         RangeList ranges;
     };
 
+    void acceptCull(osg::NodeVisitor& visitor, osg::CullStack& view);
+    bool isBeyondHorizon(const osg::NodeVisitor& visitor) const;
     void traverseActiveChildren(osg::NodeVisitor& visitor, float range);
     /// Empty when the engine is gone.
     std::optional<float> computeRange(osg::NodeVisitor& visitor);
@@ -105,6 +121,7 @@ private:
     const UID _engineUID;
     std::vector<CullBox> _childCullBoxes;
     double _distanceFactor = 1.0;
+    std::optional<HeightFieldUtils::ClusterCullingCone> _clusterCullingCone;
     std::optional<Refinement> _stoppedRefinement;
     const osg::ref_ptr<MyProgressCallback> _progress;
 };

@@ -133,6 +133,34 @@ TEST_F(Paging, GivesUpLoadsOutOfViewAndTakesThemUpAgain)
     EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 4u);
 }
 
+TEST_F(Paging, LeavesOutTilesBeyondTheHorizonUnlessToldNot)
+{
+    map = new Map;
+    addImage(*map, paint(kGreen, 9));
+    for (const bool clusterCulling : {true, false}) {
+        MapViewer viewer(nodeOf(map, {{"cluster_culling", clusterCulling ? "true" : "false"}}), 64, 64);
+        viewer.lookAt({0, 0, 0}, 1e5, -10);
+        const auto culledNodes = [&] {
+            viewer.frame();
+            const std::vector<TilePagedLOD*> nodes = findAll<TilePagedLOD>(viewer.mapNode());
+            return std::count_if(nodes.begin(), nodes.end(), [&](const TilePagedLOD* node) {
+                return node->getFrameNumberOfLastTraversal() == viewer.getFrameStamp()->getFrameNumber();
+            });
+        };
+        const osg::ref_ptr<osg::Image> withHorizon = viewer.picture();
+        const auto seen = culledNodes();
+
+        // The ground beyond the horizon lies in view, behind the near ground.
+        osg::Camera& camera = *viewer.getCamera();
+        camera.setCullingMode(camera.getCullingMode() & ~osg::CullSettings::CLUSTER_CULLING);
+        if (clusterCulling)
+            EXPECT_GT(culledNodes(), seen);
+        else
+            EXPECT_EQ(culledNodes(), seen);
+        EXPECT_EQ(support::countDifferentPixels(*withHorizon, *viewer.picture()), 0);
+    }
+}
+
 TEST_F(Paging, RestsWhileAServerIsDownAndLoadsOnceItIsBack)
 {
     const Source server = paint(kGreen, 5);

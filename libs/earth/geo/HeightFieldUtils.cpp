@@ -1,7 +1,5 @@
 #include "earth/geo/HeightFieldUtils.h"
 
-#include <osg/Callback>
-#include <osg/CullStack>
 #include <osg/Texture>
 
 #include <algorithm>
@@ -89,29 +87,6 @@ osg::Vec3d surfacePoint(const osg::HeightField& field, double x, double y,
                                         0.0, point.x(), point.y(), point.z());
     return point;
 }
-
-/// Skips its node while the eye is in a cone, further than `reach` from the apex. It runs for every tile of
-/// every frame, where the dynamic casts of osg::ClusterCullingCallback cost several times the test itself.
-struct CullFromCone : osg::Callback
-{
-    bool run(osg::Object* object, osg::Object* data) override
-    {
-        osg::NodeVisitor& visitor = *data->asNodeVisitor();
-        const osg::CullStack* view = visitor.asCullStack();
-        const bool isOn = !view || (view->getCullingMode() & osg::CullSettings::CLUSTER_CULLING);
-        return (isOn && holds(visitor.getViewPoint())) || traverse(object, data);
-    }
-
-    bool holds(const osg::Vec3d& eye) const
-    {
-        const double distance = (eye - apex).length();
-        return distance >= reach && (eye - apex) * axis > cosineOfHalfAngle * distance;
-    }
-
-    osg::Vec3d apex, axis;
-    double cosineOfHalfAngle = 1.0;
-    double reach = 0.0;
-};
 
 } // namespace
 
@@ -203,12 +178,12 @@ osg::ref_ptr<osg::Image> convertToNormalMap(const HeightFieldNeighborhood& field
     return image;
 }
 
-osg::ref_ptr<osg::Callback> createClusterCullingCallback(const osg::HeightField* field,
-                                                         const osg::EllipsoidModel* ellipsoid,
-                                                         float verticalScale)
+std::optional<ClusterCullingCone> createClusterCullingCone(const osg::HeightField* field,
+                                                           const osg::EllipsoidModel* ellipsoid,
+                                                           float verticalScale)
 {
     if (!field || !ellipsoid)
-        return nullptr;
+        return std::nullopt;
 
     // The tile lies within a cap about `axis`, whose angular radius is `spread`.
     osg::Vec3d axis = surfacePoint(*field, 0.5, 0.5, *ellipsoid);
@@ -230,15 +205,15 @@ osg::ref_ptr<osg::Callback> createClusterCullingCallback(const osg::HeightField*
         highest = std::max(highest, double(height) * verticalScale);
     const double angle = spread + std::acos(occluder / (radius + highest));
     if (!(angle < M_PI_2))
-        return nullptr;
+        return std::nullopt;
 
     // All of the tile is hidden from inside the cone that touches the sphere at that angle from the axis,
     // beyond the circle where it touches.
-    const osg::ref_ptr<CullFromCone> cone = new CullFromCone;
-    cone->apex = axis * (occluder / std::cos(angle));
-    cone->axis = -axis;
-    cone->cosineOfHalfAngle = std::sin(angle);
-    cone->reach = occluder * std::tan(angle);
+    ClusterCullingCone cone;
+    cone.apex = axis * (occluder / std::cos(angle));
+    cone.axis = -axis;
+    cone.cosineOfHalfAngle = std::sin(angle);
+    cone.reach = occluder * std::tan(angle);
     return cone;
 }
 

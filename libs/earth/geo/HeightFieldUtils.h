@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cfloat>
+#include <optional>
 
 namespace osgEarth {
 
@@ -61,11 +62,30 @@ bool getHeightAtNormalizedLocation(const HeightFieldNeighborhood& fields, double
 osg::ref_ptr<osg::Image> convertToNormalMap(const HeightFieldNeighborhood& fields,
                                             const SpatialReference* srs);
 
-/// A cull callback that drops a tile of a globe while all of it is beyond the horizon. It belongs on a node
-/// in the globe's own frame. Null when the tile is so large that some of it can always be seen.
-osg::ref_ptr<osg::Callback> createClusterCullingCallback(const osg::HeightField* field,
-                                                         const osg::EllipsoidModel* ellipsoid,
-                                                         float verticalScale);
+/// The cone from inside which all of a tile of a globe is beyond the horizon, in the globe's own frame and
+/// in metres. A paged tile tests it in its own traversal, which costs less than a cull callback.
+struct ClusterCullingCone
+{
+    /// Whether an eye at that point sees none of the tile: it is in the cone, further than `reach` from the
+    /// apex. It compares squares, which saves a square root for each tile of each frame; the cone is never
+    /// wider than a half space, so its cosine is not negative.
+    bool hides(const osg::Vec3d& eye) const
+    {
+        const osg::Vec3d fromApex = eye - apex;
+        const double squaredDistance = fromApex.length2(), along = fromApex * axis;
+        return squaredDistance >= reach * reach && along > 0.0 &&
+               along * along > cosineOfHalfAngle * cosineOfHalfAngle * squaredDistance;
+    }
+
+    osg::Vec3d apex, axis; ///< The axis is of unit length.
+    double cosineOfHalfAngle = 1.0;
+    double reach = 0.0;
+};
+
+/// Empty when the tile is so large that some of it can always be seen.
+std::optional<ClusterCullingCone> createClusterCullingCone(const osg::HeightField* field,
+                                                           const osg::EllipsoidModel* ellipsoid,
+                                                           float verticalScale);
 
 } // namespace HeightFieldUtils
 

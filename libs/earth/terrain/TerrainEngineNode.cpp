@@ -70,11 +70,6 @@ void TerrainEngineNode::notifyOfTerrainTileNodeCreation(const TileKey& key, osg:
         callback->onTileCreated(key, node);
 }
 
-ComputeRangeCallback* TerrainEngineNode::getComputeRangeCallback() const
-{
-    return _computeRangeCallback;
-}
-
 void TerrainEngineNode::setComputeRangeCallback(ComputeRangeCallback* callback)
 {
     _computeRangeCallback = callback;

@@ -60,7 +60,8 @@ public:
     void addTileNodeCallback(TerrainTileNodeCallback* callback);
     void notifyOfTerrainTileNodeCreation(const TileKey& key, osg::Node* node) override;
 
-    ComputeRangeCallback* getComputeRangeCallback() const;
+    /// Inline, as each paged tile asks for it in each cull.
+    ComputeRangeCallback* getComputeRangeCallback() const { return _computeRangeCallback.get(); }
     void setComputeRangeCallback(ComputeRangeCallback* callback);
 
     /// Each rebuilds the terrain, if the textures were not required before.

@@ -2,7 +2,6 @@
 #include "earth/geo/ImageUtils.h"
 
 #include <gtest/gtest.h>
-#include <osg/Group>
 
 #include <functional>
 
@@ -27,15 +26,6 @@ GeoExtent metres(double west, double south, double east, double north)
 {
     return {SpatialReference::get("EPSG:32616"), west, south, east, north};
 }
-
-struct EyeAt : osg::NodeVisitor
-{
-    EyeAt() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
-    void apply(osg::Node&) override { reachedChild = true; }
-    osg::Vec3 getViewPoint() const override { return eye; }
-    osg::Vec3 eye;
-    bool reachedChild = false;
-};
 
 } // namespace
 
@@ -84,11 +74,9 @@ TEST(HeightField, ATileIsCulledOnlyBeyondTheHorizon)
 {
     const SpatialReference* wgs84 = SpatialReference::wgs84();
     const auto plateau = [](double, double) { return 8000.0; };
-    const osg::ref_ptr<osg::Callback> callback =
-        createClusterCullingCallback(fieldOf({wgs84, 0, 0, 1, 1}, 3, plateau), wgs84->getEllipsoid(), 1.0f);
-
-    const osg::ref_ptr<osg::Group> tile = new osg::Group;
-    tile->addChild(new osg::Node);
+    const std::optional<ClusterCullingCone> cone =
+        createClusterCullingCone(fieldOf({wgs84, 0, 0, 1, 1}, 3, plateau), wgs84->getEllipsoid(), 1.0f);
+    ASSERT_TRUE(cone);
 
     // From a height h, the horizon is acos(R / (R + h)) away: 2.9 degrees for the plateau, 75.5 from 3 R.
     const std::tuple<double, double, bool> cases[] = {{0.5, 2, false},    {3.8, 2, false},
@@ -97,13 +85,10 @@ TEST(HeightField, ATileIsCulledOnlyBeyondTheHorizon)
     for (const auto& [longitude, height, culled] : cases) {
         osg::Vec3d eye;
         wgs84->transformToWorld({longitude, 0.5, height}, eye);
-        EyeAt visitor;
-        visitor.eye = eye;
-        callback->run(tile, &visitor);
-        EXPECT_EQ(visitor.reachedChild, !culled) << longitude;
+        EXPECT_EQ(cone->hides(eye), culled) << longitude;
     }
-    EXPECT_FALSE(createClusterCullingCallback(fieldOf({wgs84, 0, -90, 180, 90}, 3, plateau),
-                                              wgs84->getEllipsoid(), 1.0f));
+    EXPECT_FALSE(
+        createClusterCullingCone(fieldOf({wgs84, 0, -90, 180, 90}, 3, plateau), wgs84->getEllipsoid(), 1.0f));
 }
 
 TEST(ImageUtils, CopiesEveryByteExactlyAndSpotsASingleClearPixel)
