@@ -11,9 +11,9 @@
 
 #include <osgViewer/Viewer>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
-#include <set>
 
 using namespace osgEarth;
 using namespace std::chrono_literals;
@@ -22,11 +22,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-/// Finer than the local layers: a tile that they could fill during an outage is kept as it is until it
-/// expires.
-constexpr unsigned kProbeLevel = 9;
+/// Where the local layers have data too, so that a tile of it is built from them during an outage, and has
+/// to be built again once the server is back.
+constexpr unsigned kProbeLevel = 5;
 /// Near enough for that level to be asked for.
 constexpr double kProbeRangeMetres = 60e3;
+/// The names of the server's layers start with it.
+constexpr const char* kRemote = "remote ";
 
 /// Zero asks for a single short round.
 std::chrono::minutes soakLength()
@@ -50,6 +52,7 @@ void expectLevel(const std::vector<double>& mebibytes)
     EXPECT_LT(last, middle * kAllowedGrowth);
 }
 
+/// Looks for a tile that shows the server's own picture at its key, not one inherited or none.
 struct TileSearch : osg::NodeVisitor
 {
     explicit TileSearch(const TileKey& key) : NodeVisitor(TRAVERSE_ALL_CHILDREN), key(key) {}
@@ -57,9 +60,17 @@ struct TileSearch : osg::NodeVisitor
     void apply(osg::Node& node) override
     {
         if (const auto* tile = dynamic_cast<Drivers::KQTerrainEngine::TileNode*>(&node))
-            found |= tile->getKey() == key;
+            found |= tile->getKey() == key && hasServersPicture(*tile->getTileModel());
         else
             traverse(node);
+    }
+
+    static bool hasServersPicture(const Drivers::KQTerrainEngine::TileModel& model)
+    {
+        return std::any_of(model.colorData.begin(), model.colorData.end(), [](const auto& entry) {
+            return entry.second.layer->getName() == std::string(kRemote) + "image" &&
+                   !entry.second.fallbackData;
+        });
     }
 
     const TileKey key;
@@ -144,8 +155,8 @@ private:
 
     std::string remoteLayer(const std::string& kind, const std::string& target) const
     {
-        return "<" + kind + " name='remote " + kind + "' driver='xyz' profile='global-geodetic' url='" +
-               _server.url(target) + "'/>";
+        return "<" + kind + " name='" + std::string(kRemote) + kind +
+               "' driver='xyz' profile='global-geodetic' url='" + _server.url(target) + "'/>";
     }
 
     std::string makeTile(const std::string& name, const std::string& options) const
@@ -157,30 +168,22 @@ private:
         return support::readFile(_folder.file(name));
     }
 
-    TileServer::Answer answer(const std::string& target)
+    TileServer::Answer answer(const std::string& target) const
     {
-        const std::lock_guard lock(_servedMutex);
-        _served.insert(target);
         return {200, target.find(".png") == std::string::npos ? _heights : _picture};
     }
 
     /// Remembering them all would look like a leak.
-    void forgetRequests()
-    {
-        _requests += _server.takeRequests().size();
-        const std::lock_guard lock(_servedMutex);
-        _served.clear();
-    }
+    void forgetRequests() { _requests += _server.takeRequests().size(); }
 
     /// A tile that was built without the server's picture does not count.
     bool allViewsHave(const TileKey& key)
     {
         bool have = true;
-        inEachView([&](int index, osgViewer::Viewer& viewer) {
+        inEachView([&](int, osgViewer::Viewer& viewer) {
             TileSearch search(key);
             MapNode::get(viewer.getSceneData())->getTerrainEngine()->accept(search);
-            const std::lock_guard lock(_servedMutex);
-            have &= search.found && _served.count("/" + std::to_string(index) + "/" + key.str() + ".png");
+            have &= search.found;
         });
         return have;
     }
@@ -253,8 +256,6 @@ private:
 
     const std::string _picture = makeTile("tile.png", "-of PNG");
     const std::string _heights = makeTile("tile.tif", "-ot Float32 -b 1 -outsize 32 32");
-    std::mutex _servedMutex;
-    std::set<std::string> _served;
 
     TileServer _server{[this](const std::string& target) { return answer(target); }};
 
