@@ -46,7 +46,22 @@ struct Paging : testing::Test
         return deepestLevelIn(viewer.mapNode());
     }
 
+    /// Red from local data down to a level, under green down to level 5 from a server that is down, seen
+    /// from near the spot once the loads have settled.
+    std::unique_ptr<MapViewer> viewDuringOutage(unsigned localLevels)
+    {
+        addImage(*map, paint(kRed, localLevels));
+        addImage(*map, server);
+        server->setBehaviour(ScriptedSource::FAIL);
+        auto viewer = std::make_unique<MapViewer>(nodeOf(map), 64, 64);
+        viewer->lookAt(kSpot, 500);
+        EXPECT_EQ(deepestLevelIn(viewer->mapNode()), localLevels);
+        EXPECT_THAT(viewer->colorAt(kSpot), Shows(kRed));
+        return viewer;
+    }
+
     osg::ref_ptr<Map> map = flatMap();
+    const Source server = paint(kGreen, 5);
 };
 
 TEST_F(Paging, RefinesAsFarAsTheRangeOptionsAsk)
@@ -135,15 +150,8 @@ TEST_F(Paging, GivesUpLoadsOutOfViewAndTakesThemUpAgain)
 
 TEST_F(Paging, RestsWhileAServerIsDownAndLoadsOnceItIsBack)
 {
-    const Source server = paint(kGreen, 5);
-    addImage(*map, paint(kRed, 3));
-    addImage(*map, server);
-    server->setBehaviour(ScriptedSource::FAIL);
-    MapViewer viewer(nodeOf(map), 64, 64);
-    viewer.lookAt(kSpot, 500);
-    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 3u);
-    EXPECT_THAT(viewer.colorAt(kSpot), Shows(kRed));
-
+    const std::unique_ptr<MapViewer> outage = viewDuringOutage(3);
+    MapViewer& viewer = *outage;
     server->setBehaviour(ScriptedSource::ANSWER);
     viewer.skipSeconds(10);
     viewer.settle();
@@ -153,14 +161,8 @@ TEST_F(Paging, RestsWhileAServerIsDownAndLoadsOnceItIsBack)
 
 TEST_F(Paging, BuildsTilesAgainThatLackedALayerOnceItsServerIsBack)
 {
-    const Source server = paint(kGreen, 5);
-    addImage(*map, paint(kRed, 5));
-    addImage(*map, server);
-    server->setBehaviour(ScriptedSource::FAIL);
-    MapViewer viewer(nodeOf(map), 64, 64);
-    viewer.lookAt(kSpot, 500);
-    ASSERT_EQ(deepestLevelIn(viewer.mapNode()), 5u);
-    EXPECT_THAT(viewer.colorAt(kSpot), Shows(kRed));
+    const std::unique_ptr<MapViewer> outage = viewDuringOutage(5);
+    MapViewer& viewer = *outage;
 
     // While the server stays down, the group nearest the root is tried again after each rest, and nothing
     // changes in the scene.
