@@ -12,7 +12,6 @@
 #include <osgViewer/Viewer>
 
 #include <algorithm>
-#include <numeric>
 #include <random>
 
 using namespace osgEarth;
@@ -30,6 +29,9 @@ constexpr double kProbeRangeMetres = 60e3;
 /// The names of the server's layers start with it.
 constexpr const char* kRemote = "remote ";
 
+/// Shorter runs have not filled their caches in their first third.
+constexpr std::chrono::minutes kLengthToJudgeMemory(6);
+
 /// Zero asks for a single short round.
 std::chrono::minutes soakLength()
 {
@@ -37,18 +39,29 @@ std::chrono::minutes soakLength()
     return std::chrono::minutes(minutes ? std::stoi(minutes) : 0);
 }
 
+/// A view of a thousand tiles takes its toll for a few seconds only, and so moves a median little.
+double medianOf(std::vector<double>::const_iterator first, std::vector<double>::const_iterator last)
+{
+    std::vector<double> values(first, last);
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 /// The caches fill in the first third of a run, so the last third is held against the second.
+///
+/// It judges the heap in use, not the resident size. A view of a thousand tiles or more takes over a gigabyte
+/// for a few seconds, half of it in the GL driver and half in our tiles; both give it back, and the heap in
+/// use falls to where it was. The resident size does not: the allocator keeps much of what was freed in its
+/// arenas, fragmented, where even malloc_trim cannot return it, and so it steps up by hundreds of megabytes
+/// that nobody holds. A leak of ours, or of the driver's copies of our textures and buffers, stays in use.
 void expectLevel(const std::vector<double>& mebibytes)
 {
     constexpr double kAllowedGrowth = 1.15;
     const auto third = std::ptrdiff_t(mebibytes.size() / 3);
-    const auto meanFrom = [&](auto first) {
-        return std::accumulate(first, first + third, 0.0) / double(third);
-    };
-    if (third < 2)
-        return;
-    const double middle = meanFrom(mebibytes.end() - 2 * third), last = meanFrom(mebibytes.end() - third);
-    std::printf("mean resident memory: %.0f MiB in the second third, %.0f MiB in the last\n", middle, last);
+    const double middle = medianOf(mebibytes.end() - 2 * third, mebibytes.end() - third);
+    const double last = medianOf(mebibytes.end() - third, mebibytes.end());
+    std::printf("median heap in use: %.0f MiB in the second third, %.0f MiB in the last\n", middle, last);
     EXPECT_LT(last, middle * kAllowedGrowth);
 }
 
@@ -128,24 +141,33 @@ protected:
         EXPECT_GT(std::min(_frameNumbers[0], _frameNumbers[1]), 0);
     }
 
-    /// Notes and prints the figures, once a minute.
+    /// Samples the heap once a second, since what is in use follows the views closely, and prints the figures
+    /// once a minute, with the median of the minute's samples.
     void keepRecord()
     {
-        const auto minute = std::chrono::floor<std::chrono::minutes>(Clock::now() - _start).count();
-        if (minute <= long(_mebibytes.size()))
+        const Clock::time_point now = Clock::now();
+        if (now < _nextSample)
             return;
-        _mebibytes.push_back(support::residentMebibytes());
+        _nextSample = now + 1s;
+        _heapInUse.push_back(support::heapInUseMebibytes());
+
+        const auto minute = std::chrono::floor<std::chrono::minutes>(now - _start).count();
+        if (minute <= _minutesRecorded)
+            return;
         using Seconds = std::chrono::duration<double>;
-        std::printf(
-            "minute %ld: %.0f MiB, %ld frames, %zu requests, %d outages, longest wait for a frame %.1f s, "
-            "for tiles %.1f s\n",
-            minute, _mebibytes.back(), _frames, _requests, _outages, Seconds(_longestFrame).count(),
-            Seconds(_longestRecovery).count());
+        std::printf("minute %ld: %.0f MiB in use, %.0f MiB resident, %ld frames, %zu requests, %d outages, "
+                    "longest wait for a frame %.1f s, for tiles %.1f s\n",
+                    minute, medianOf(_heapInUse.begin() + std::ptrdiff_t(_samplesRecorded), _heapInUse.end()),
+                    support::residentMebibytes(), _frames, _requests, _outages,
+                    Seconds(_longestFrame).count(), Seconds(_longestRecovery).count());
         std::fflush(stdout);
+        _minutesRecorded = minute;
+        _samplesRecorded = _heapInUse.size();
     }
 
     const Clock::time_point _start = Clock::now();
-    std::vector<double> _mebibytes;
+    /// MiB, one a second.
+    std::vector<double> _heapInUse;
 
 private:
     static Util::Map3DManipulator& cameraOf(osgViewer::Viewer& viewer)
@@ -262,6 +284,10 @@ private:
     std::array<CGlobeViewPort*, 2> _views{};
     std::mt19937 _random{1729};
 
+    Clock::time_point _nextSample = _start;
+    long _minutesRecorded = 0;
+    std::size_t _samplesRecorded = 0;
+
     std::array<long, 2> _frameNumbers{};
     long _frames = 0;
     std::size_t _requests = 0;
@@ -282,7 +308,8 @@ TEST_F(Soak, TwoViewsOutlastRandomInputAndAnUnreliableServer)
         }
     } while (Clock::now() - _start < soakLength());
     keepRecord();
-    expectLevel(_mebibytes);
+    if (soakLength() >= kLengthToJudgeMemory)
+        expectLevel(_heapInUse);
 }
 
 } // namespace
