@@ -9,6 +9,8 @@
 #include "support/TileServer.h"
 #include "terrain_engine/TileNode.h"
 
+#include <osg/ContextData>
+#include <osg/Texture>
 #include <osgViewer/Viewer>
 
 #include <algorithm>
@@ -54,7 +56,8 @@ double medianOf(std::vector<double>::const_iterator first, std::vector<double>::
 /// for a few seconds, half of it in the GL driver and half in our tiles; both give it back, and the heap in
 /// use falls to where it was. The resident size does not: the allocator keeps much of what was freed in its
 /// arenas, fragmented, where even malloc_trim cannot return it, and so it steps up by hundreds of megabytes
-/// that nobody holds. A leak of ours, or of the driver's copies of our textures and buffers, stays in use.
+/// that nobody holds. A leak of ours, or of the driver's copies of our textures and buffers, stays in use; so
+/// do the tiles that the pager keeps, which the minute lines count to tell the two apart.
 void expectLevel(const std::vector<double>& mebibytes)
 {
     constexpr double kAllowedGrowth = 1.15;
@@ -72,10 +75,19 @@ struct TileSearch : osg::NodeVisitor
 
     void apply(osg::Node& node) override
     {
-        if (const auto* tile = dynamic_cast<Drivers::KQTerrainEngine::TileNode*>(&node))
+        if (const auto* tile = dynamic_cast<Drivers::KQTerrainEngine::TileNode*>(&node)) {
+            ++tiles;
             found |= tile->getKey() == key && hasServersPicture(*tile->getTileModel());
-        else
+        } else {
             traverse(node);
+        }
+    }
+
+    static std::size_t countIn(osg::Node& terrain)
+    {
+        TileSearch search({});
+        terrain.accept(search);
+        return search.tiles;
     }
 
     static bool hasServersPicture(const Drivers::KQTerrainEngine::TileModel& model)
@@ -88,6 +100,7 @@ struct TileSearch : osg::NodeVisitor
 
     const TileKey key;
     bool found = false;
+    std::size_t tiles = 0;
 };
 
 class Soak : public TestHost
@@ -154,15 +167,37 @@ protected:
         const auto minute = std::chrono::floor<std::chrono::minutes>(now - _start).count();
         if (minute <= _minutesRecorded)
             return;
-        using Seconds = std::chrono::duration<double>;
-        std::printf("minute %ld: %.0f MiB in use, %.0f MiB resident, %ld frames, %zu requests, %d outages, "
-                    "longest wait for a frame %.1f s, for tiles %.1f s\n",
-                    minute, medianOf(_heapInUse.begin() + std::ptrdiff_t(_samplesRecorded), _heapInUse.end()),
-                    support::residentMebibytes(), _frames, _requests, _outages,
-                    Seconds(_longestFrame).count(), Seconds(_longestRecovery).count());
-        std::fflush(stdout);
+        const double inUse =
+            medianOf(_heapInUse.begin() + std::ptrdiff_t(_samplesRecorded), _heapInUse.end());
         _minutesRecorded = minute;
         _samplesRecorded = _heapInUse.size();
+        const GraphicsCount count = countGraphics();
+        using Seconds = std::chrono::duration<double>;
+        std::printf("minute %ld: %.0f MiB in use, %.0f MiB resident, %zu tiles, %u textures, %ld frames, %zu "
+                    "requests, %d outages, longest wait for a frame %.1f s, for tiles %.1f s\n",
+                    minute, inUse, support::residentMebibytes(), count.tiles, count.textures, _frames,
+                    _requests, _outages, Seconds(_longestFrame).count(), Seconds(_longestRecovery).count());
+        std::fflush(stdout);
+    }
+
+    struct GraphicsCount
+    {
+        std::size_t tiles = 0;
+        unsigned textures = 0; ///< The GL texture objects of the views' contexts, those kept for reuse too.
+    };
+
+    /// Our own count of what the GL driver holds memory for, in both views.
+    GraphicsCount countGraphics()
+    {
+        GraphicsCount count;
+        inEachView([&](int, osgViewer::Viewer& viewer) {
+            count.tiles += TileSearch::countIn(*MapNode::get(viewer.getSceneData())->getTerrainEngine());
+            const unsigned context = viewer.getCamera()->getGraphicsContext()->getState()->getContextID();
+            const osg::TextureObjectManager& textures = *osg::get<osg::TextureObjectManager>(context);
+            count.textures +=
+                textures.getNumberActiveTextureObjects() + textures.getNumberOrphanedTextureObjects();
+        });
+        return count;
     }
 
     const Clock::time_point _start = Clock::now();
