@@ -187,7 +187,9 @@ void KQTerrainEngineNode::addRootTiles()
     root->setDistanceFactor(*_terrainOptions.minTileRangeFactor());
     _terrain->addChild(root);
     for (const TileKey& key : keys) {
-        const osg::ref_ptr<osg::Node> node = getKeyNodeFactory().createNode(key, true, true, nullptr);
+        // It tells whether a layer failed, so that the roots are built again once it is back.
+        const osg::ref_ptr<ProgressCallback> progress = new ProgressCallback;
+        const osg::ref_ptr<osg::Node> node = getKeyNodeFactory().createNode(key, true, true, progress);
         if (!node) {
             OE_WARN << kLogTag << "Couldn't make tile for root key: " << key.str() << '\n';
             continue;

@@ -43,18 +43,31 @@ osg::ref_ptr<osg::Node> SingleKeyNodeFactory::createNode(const TileKey& key, boo
                                                          bool setupChildren, ProgressCallback* progress)
 {
     _frame.sync();
+    // What the children take from a parent that lacks a layer lacks it too. Marking the load keeps its
+    // height fields out of the cache, and its lack of data from ending refinement.
+    const bool inheritsGap = isPartial(key);
+    if (inheritsGap && progress)
+        progress->setNeedsRetry();
+
     Models children;
     TileLoadProfile::timeStep(progress, "create_tilemodel_time",
                               [&] { children = createChildModels(key, accumulate, progress); });
     if (children.empty() || isCanceled(progress))
         return nullptr;
 
+    const bool partial = inheritsGap || (progress && progress->needsRetry());
     osg::ref_ptr<osg::Node> group;
     TileLoadProfile::timeStep(progress, "compile_tilemodel_time", [&] {
         if (isWorthBuilding(key, children))
-            group = createGroup(key, children, setupChildren);
+            group = createGroup(key, children, setupChildren, partial);
     });
     return group;
+}
+
+bool SingleKeyNodeFactory::isPartial(const TileKey& key) const
+{
+    const osg::ref_ptr<TileNode> tile = _liveTiles->get(key);
+    return tile && tile->isPartial();
 }
 
 SingleKeyNodeFactory::Models SingleKeyNodeFactory::createChildModels(const TileKey& key, bool accumulate,
@@ -89,22 +102,26 @@ unsigned SingleKeyNodeFactory::getMinimumRequiredLevel() const
 }
 
 osg::ref_ptr<osg::Node> SingleKeyNodeFactory::createGroup(const TileKey& key, const Models& children,
-                                                          bool setupChildren)
+                                                          bool setupChildren, bool partial)
 {
-    const osg::ref_ptr<osg::Group> group = *_terrainOptions.incrementalUpdate()
-                                               ? new TileGroup(key, _engine.getUID(), _liveTiles, _releaser)
-                                               : new osg::Group;
+    // Tiles built without children of their own replace those of a TileGroup, which takes only its own kind.
+    const bool isTileGroup = *_terrainOptions.incrementalUpdate() || partial || !setupChildren;
+    const osg::ref_ptr<osg::Group> group =
+        isTileGroup ? new TileGroup(key, _engine.getUID(), _liveTiles, _releaser) : new osg::Group;
     for (const osg::ref_ptr<TileModel>& model : children) {
-        const osg::ref_ptr<osg::Node> node = createTile(*model, setupChildren);
+        const osg::ref_ptr<osg::Node> node = createTile(*model, setupChildren, partial);
         _engine.notifyOfTerrainTileNodeCreation(model->tileKey, node);
         group->addChild(node);
     }
     return group;
 }
 
-osg::ref_ptr<osg::Node> SingleKeyNodeFactory::createTile(const TileModel& model, bool setupChildren)
+osg::ref_ptr<osg::Node> SingleKeyNodeFactory::createTile(const TileModel& model, bool setupChildren,
+                                                         bool partial)
 {
     const osg::ref_ptr<TileNode> tile = _modelCompiler->compile(model, _frame);
+    if (partial)
+        tile->setPartial();
     _polytopeRegistry->applyToTile(*tile);
     if (setupChildren && model.tileKey.getLOD() < *_terrainOptions.maxLOD())
         return createPagedLOD(*tile);

@@ -32,8 +32,14 @@ private:
     /// Down to this level, tiles are built even without data, to reach layers that only start there.
     unsigned getMinimumRequiredLevel() const;
 
-    osg::ref_ptr<osg::Node> createGroup(const TileKey& key, const Models& children, bool setupChildren);
-    osg::ref_ptr<osg::Node> createTile(const TileModel& model, bool setupChildren);
+    /// Whether the live tile of a key, whose children are being built, lacks a layer that failed.
+    bool isPartial(const TileKey& key) const;
+
+    /// A partial group is a TileGroup, which builds its tiles again until they are whole, and so is one
+    /// without `setupChildren`, which is to replace the tiles of a TileGroup.
+    osg::ref_ptr<osg::Node> createGroup(const TileKey& key, const Models& children, bool setupChildren,
+                                        bool partial);
+    osg::ref_ptr<osg::Node> createTile(const TileModel& model, bool setupChildren, bool partial);
     osg::ref_ptr<osg::Node> createPagedLOD(TileNode& tile) const;
     void setRanges(TilePagedLOD& lod, const GeoExtent& extent) const;
     double rangeFactorFor(const GeoExtent& extent) const;

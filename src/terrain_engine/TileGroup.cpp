@@ -1,6 +1,7 @@
 #include "terrain_engine/TileGroup.h"
 
 #include "earth/core/Notify.h"
+#include "terrain_engine/FileLocationCallback.h"
 #include "terrain_engine/TileFileName.h"
 
 #include <osgDB/Options>
@@ -17,7 +18,8 @@ constexpr unsigned kTileCount = 4;
 class TileGroup::UpdateAgent : public osg::PagedLOD
 {
 public:
-    explicit UpdateAgent(TileGroup& group)
+    /// It asks for nothing before the reference time `startsAt`, in seconds.
+    UpdateAgent(TileGroup& group, double startsAt)
         : _tileGroup(&group),
           _mapRevision(group._liveTiles->getMapRevision()),
           _progress(new TilePagedLOD::MyProgressCallback(group._liveTiles))
@@ -26,7 +28,10 @@ public:
         setFileName(0, TileFileName::format(group._key, group._engineUID, kStandaloneTileExtension));
         setRange(0, 0.0f, FLT_MAX);
         setCenter(group.getBound().center());
-        setDatabaseOptions(_progress->createDatabaseOptions());
+        const osg::ref_ptr<osgDB::Options> options = _progress->createDatabaseOptions();
+        options->setFileLocationCallback(new FileLocationCallback);
+        setDatabaseOptions(options);
+        _progress->restUntil(startsAt);
     }
 
     /// Whether its update was refused, but the map has changed since, so that another may succeed.
@@ -35,9 +40,13 @@ public:
         return _perRangeDataList.empty() && mapRevision != _mapRevision;
     }
 
+    /// Cull traversal, through its group's.
     void traverse(osg::NodeVisitor& visitor) override
     {
-        if (!_progress->isResting(visitor.getFrameStamp()))
+        const osg::FrameStamp* now = visitor.getFrameStamp();
+        if (now)
+            _progress->noteCullFrame(now->getFrameNumber()); // So that a load is given up out of view.
+        if (!_progress->isResting(now))
             osg::PagedLOD::traverse(visitor);
     }
 
@@ -46,6 +55,10 @@ public:
         if (!node) {
             OE_DEBUG << kLogTag << "Internal: UpdateAgent for " << getName() << "received a NULL add.\n";
         } else if (osg::ref_ptr<TileGroup> group; _tileGroup.lock(group)) {
+            if (isNoBetter(*node, *group)) {
+                _progress->postponeNextLoad(); // And then it asks again.
+                return true;
+            }
             _perRangeDataList.clear(); // So that it does not ask again.
             group->applyUpdate(*node);
         }
@@ -53,6 +66,14 @@ public:
     }
 
 private:
+    /// Tiles that still lack a failed layer add nothing to those in place, unless these are out of date.
+    /// Keeping them saves the upload of four tiles at each try while a server is down.
+    static bool isNoBetter(osg::Node& update, TileGroup& group)
+    {
+        auto* tiles = dynamic_cast<TileGroup*>(&update);
+        return tiles && tiles->hasPartialTile() && !group.hasDirtyTile();
+    }
+
     const osg::observer_ptr<TileGroup> _tileGroup;
     const Revision _mapRevision;
     const osg::ref_ptr<TilePagedLOD::MyProgressCallback> _progress;
@@ -74,31 +95,51 @@ TileNode* TileGroup::getTileNode(unsigned index)
     return dynamic_cast<TileNode*>(getChild(index));
 }
 
+bool TileGroup::hasPartialTile()
+{
+    for (unsigned i = 0; i < getNumChildren(); ++i)
+        if (const TileNode* tile = getTileNode(i); tile && tile->isPartial())
+            return true;
+    return false;
+}
+
+bool TileGroup::hasDirtyTile()
+{
+    for (unsigned i = 0; i < getNumChildren(); ++i)
+        if (const TileNode* tile = getTileNode(i); tile && tile->isDirty())
+            return true;
+    return false;
+}
+
 void TileGroup::traverse(osg::NodeVisitor& visitor)
 {
     if (visitor.getVisitorType() == osg::NodeVisitor::CULL_VISITOR)
-        if (const osg::ref_ptr<UpdateAgent> agent = agentIfNeeded())
+        if (const osg::ref_ptr<UpdateAgent> agent = agentIfNeeded(visitor.getFrameStamp()))
             agent->accept(visitor);
     osg::Group::traverse(visitor);
 }
 
 bool TileGroup::isDueForUpdate()
 {
-    bool hasDirtyTile = false;
-    for (unsigned i = 0; i < getNumChildren() && !hasDirtyTile; ++i)
-        hasDirtyTile = getTileNode(i) && getTileNode(i)->isDirty();
-    if (!hasDirtyTile)
+    if (!hasDirtyTile() && !hasPartialTile())
         return false;
     // Tiles inherit from their parent what the layers lack at their level, so the parent goes first.
     const osg::ref_ptr<TileNode> parent = _liveTiles->get(_key);
-    return !parent || !parent->isDirty();
+    return !parent || (!parent->isDirty() && !parent->isPartial());
 }
 
-osg::ref_ptr<TileGroup::UpdateAgent> TileGroup::agentIfNeeded()
+osg::ref_ptr<TileGroup::UpdateAgent> TileGroup::agentIfNeeded(const osg::FrameStamp* now)
 {
     const std::lock_guard lock(_updateAgentMutex);
-    if ((!_updateAgent || _updateAgent->isSpentAt(_liveTiles->getMapRevision())) && isDueForUpdate())
-        _updateAgent = new UpdateAgent(*this);
+    if (now && !_tilesSeenSince)
+        _tilesSeenSince = now->getReferenceTime();
+    if ((!_updateAgent || _updateAgent->isSpentAt(_liveTiles->getMapRevision())) && isDueForUpdate()) {
+        // Tiles that lack a layer were built just after it failed, which is no time to try again.
+        const double startsAt = hasPartialTile() && _tilesSeenSince
+                                    ? *_tilesSeenSince + TilePagedLOD::MyProgressCallback::kSecondsBeforeRetry
+                                    : -DBL_MAX;
+        _updateAgent = new UpdateAgent(*this, startsAt);
+    }
     return _updateAgent;
 }
 
@@ -118,6 +159,7 @@ void TileGroup::applyUpdate(osg::Node& update)
 
     const std::lock_guard lock(_updateAgentMutex);
     _updateAgent = nullptr;
+    _tilesSeenSince.reset();
 }
 
 const char* TileGroup::faultOf(osg::Node& update)

@@ -29,6 +29,12 @@ public:
     void setOutOfDate() { _outOfDate = true; }
     void setMapRevision(Revision revision) { _mapRevision = revision; }
 
+    /// Whether it was built while a layer failed for a reason that may pass, such as a server that is down,
+    /// or from a parent that was: it then lacks data that exists, and its TileGroup builds it again.
+    bool isPartial() const { return _partial; }
+    /// Pager thread, before the tile enters the scene.
+    void setPartial() { _partial = true; }
+
     /// The revision of the TilePolytopeRegistry that judged it last.
     Revision getModifierRevision() const { return _modifierRevision; }
     void setModifierRevision(Revision revision) { _modifierRevision = revision; }
@@ -61,6 +67,7 @@ private:
     const osg::ref_ptr<const TileModel> _model;
     std::atomic<Revision> _mapRevision{kNoRevision};
     std::atomic<bool> _outOfDate{false};
+    bool _partial = false;
     Revision _modifierRevision = kNoRevision;
     osg::ref_ptr<osg::RefMatrixf> _normalTexMat;
     osg::BoundingBox _cullBox;

@@ -11,7 +11,6 @@ namespace osgEarth::Drivers::KQTerrainEngine {
 namespace {
 
 constexpr int kFramesUnseenBeforeCancel = 2;
-constexpr double kSecondsBeforeRetry = 3.0;
 
 /// Brings the registry up to date with the tiles of a graph, hidden ones too.
 class LiveTileVisitor : public osg::NodeVisitor

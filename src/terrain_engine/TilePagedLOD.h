@@ -29,6 +29,9 @@ public:
     class MyProgressCallback : public ProgressCallback
     {
     public:
+        /// How long a load that failed for a reason that may pass waits before it is tried again.
+        static constexpr double kSecondsBeforeRetry = 3.0;
+
         explicit MyProgressCallback(const TileNodeRegistry* liveTiles) : _liveTiles(liveTiles) {}
 
         /// The options for the node's requests, which carry this along.
@@ -38,6 +41,8 @@ public:
         void noteCullFrame(unsigned frame) { _lastCullFrame.store(frame, std::memory_order_relaxed); }
         /// Cull thread: whether the last load failed so recently that another is not worth asking for.
         bool isResting(const osg::FrameStamp* now);
+        /// Cull thread: no load is asked for before this reference time, in seconds.
+        void restUntil(double referenceTime) { _restsUntil = referenceTime; }
 
         /// Pager thread. Only this takes a cancellation back, so that a load stays cancelled to its end.
         void beginLoad();

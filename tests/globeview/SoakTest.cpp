@@ -9,11 +9,12 @@
 #include "support/TileServer.h"
 #include "terrain_engine/TileNode.h"
 
+#include <osg/ContextData>
+#include <osg/Texture>
 #include <osgViewer/Viewer>
 
-#include <numeric>
+#include <algorithm>
 #include <random>
-#include <set>
 
 using namespace osgEarth;
 using namespace std::chrono_literals;
@@ -22,11 +23,16 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-/// Finer than the local layers: a tile that they could fill during an outage is kept as it is until it
-/// expires.
-constexpr unsigned kProbeLevel = 9;
+/// Where the local layers have data too, so that a tile of it is built from them during an outage, and has
+/// to be built again once the server is back.
+constexpr unsigned kProbeLevel = 5;
 /// Near enough for that level to be asked for.
 constexpr double kProbeRangeMetres = 60e3;
+/// The names of the server's layers start with it.
+constexpr const char* kRemote = "remote ";
+
+/// Shorter runs have not filled their caches in their first third.
+constexpr std::chrono::minutes kLengthToJudgeMemory(6);
 
 /// Zero asks for a single short round.
 std::chrono::minutes soakLength()
@@ -35,35 +41,66 @@ std::chrono::minutes soakLength()
     return std::chrono::minutes(minutes ? std::stoi(minutes) : 0);
 }
 
+/// A view of a thousand tiles takes its toll for a few seconds only, and so moves a median little.
+double medianOf(std::vector<double>::const_iterator first, std::vector<double>::const_iterator last)
+{
+    std::vector<double> values(first, last);
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 /// The caches fill in the first third of a run, so the last third is held against the second.
+///
+/// It judges the heap in use, not the resident size. A view of a thousand tiles or more takes over a gigabyte
+/// for a few seconds, half of it in the GL driver and half in our tiles; both give it back, and the heap in
+/// use falls to where it was. The resident size does not: the allocator keeps much of what was freed in its
+/// arenas, fragmented, where even malloc_trim cannot return it, and so it steps up by hundreds of megabytes
+/// that nobody holds. A leak of ours, or of the driver's copies of our textures and buffers, stays in use; so
+/// do the tiles that the pager keeps, which the minute lines count to tell the two apart.
 void expectLevel(const std::vector<double>& mebibytes)
 {
     constexpr double kAllowedGrowth = 1.15;
     const auto third = std::ptrdiff_t(mebibytes.size() / 3);
-    const auto meanFrom = [&](auto first) {
-        return std::accumulate(first, first + third, 0.0) / double(third);
-    };
-    if (third < 2)
-        return;
-    const double middle = meanFrom(mebibytes.end() - 2 * third), last = meanFrom(mebibytes.end() - third);
-    std::printf("mean resident memory: %.0f MiB in the second third, %.0f MiB in the last\n", middle, last);
+    const double middle = medianOf(mebibytes.end() - 2 * third, mebibytes.end() - third);
+    const double last = medianOf(mebibytes.end() - third, mebibytes.end());
+    std::printf("median heap in use: %.0f MiB in the second third, %.0f MiB in the last\n", middle, last);
     EXPECT_LT(last, middle * kAllowedGrowth);
 }
 
+/// Looks for a tile that shows the server's own picture at its key, not one inherited or none.
 struct TileSearch : osg::NodeVisitor
 {
     explicit TileSearch(const TileKey& key) : NodeVisitor(TRAVERSE_ALL_CHILDREN), key(key) {}
 
     void apply(osg::Node& node) override
     {
-        if (const auto* tile = dynamic_cast<Drivers::KQTerrainEngine::TileNode*>(&node))
-            found |= tile->getKey() == key;
-        else
+        if (const auto* tile = dynamic_cast<Drivers::KQTerrainEngine::TileNode*>(&node)) {
+            ++tiles;
+            found |= tile->getKey() == key && hasServersPicture(*tile->getTileModel());
+        } else {
             traverse(node);
+        }
+    }
+
+    static std::size_t countIn(osg::Node& terrain)
+    {
+        TileSearch search({});
+        terrain.accept(search);
+        return search.tiles;
+    }
+
+    static bool hasServersPicture(const Drivers::KQTerrainEngine::TileModel& model)
+    {
+        return std::any_of(model.colorData.begin(), model.colorData.end(), [](const auto& entry) {
+            return entry.second.layer->getName() == std::string(kRemote) + "image" &&
+                   !entry.second.fallbackData;
+        });
     }
 
     const TileKey key;
     bool found = false;
+    std::size_t tiles = 0;
 };
 
 class Soak : public TestHost
@@ -117,24 +154,55 @@ protected:
         EXPECT_GT(std::min(_frameNumbers[0], _frameNumbers[1]), 0);
     }
 
-    /// Notes and prints the figures, once a minute.
+    /// Samples the heap once a second, since what is in use follows the views closely, and prints the figures
+    /// once a minute, with the median of the minute's samples.
     void keepRecord()
     {
-        const auto minute = std::chrono::floor<std::chrono::minutes>(Clock::now() - _start).count();
-        if (minute <= long(_mebibytes.size()))
+        const Clock::time_point now = Clock::now();
+        if (now < _nextSample)
             return;
-        _mebibytes.push_back(support::residentMebibytes());
+        _nextSample = now + 1s;
+        _heapInUse.push_back(support::heapInUseMebibytes());
+
+        const auto minute = std::chrono::floor<std::chrono::minutes>(now - _start).count();
+        if (minute <= _minutesRecorded)
+            return;
+        const double inUse =
+            medianOf(_heapInUse.begin() + std::ptrdiff_t(_samplesRecorded), _heapInUse.end());
+        _minutesRecorded = minute;
+        _samplesRecorded = _heapInUse.size();
+        const GraphicsCount count = countGraphics();
         using Seconds = std::chrono::duration<double>;
-        std::printf(
-            "minute %ld: %.0f MiB, %ld frames, %zu requests, %d outages, longest wait for a frame %.1f s, "
-            "for tiles %.1f s\n",
-            minute, _mebibytes.back(), _frames, _requests, _outages, Seconds(_longestFrame).count(),
-            Seconds(_longestRecovery).count());
+        std::printf("minute %ld: %.0f MiB in use, %.0f MiB resident, %zu tiles, %u textures, %ld frames, %zu "
+                    "requests, %d outages, longest wait for a frame %.1f s, for tiles %.1f s\n",
+                    minute, inUse, support::residentMebibytes(), count.tiles, count.textures, _frames,
+                    _requests, _outages, Seconds(_longestFrame).count(), Seconds(_longestRecovery).count());
         std::fflush(stdout);
     }
 
+    struct GraphicsCount
+    {
+        std::size_t tiles = 0;
+        unsigned textures = 0; ///< The GL texture objects of the views' contexts, those kept for reuse too.
+    };
+
+    /// Our own count of what the GL driver holds memory for, in both views.
+    GraphicsCount countGraphics()
+    {
+        GraphicsCount count;
+        inEachView([&](int, osgViewer::Viewer& viewer) {
+            count.tiles += TileSearch::countIn(*MapNode::get(viewer.getSceneData())->getTerrainEngine());
+            const unsigned context = viewer.getCamera()->getGraphicsContext()->getState()->getContextID();
+            const osg::TextureObjectManager& textures = *osg::get<osg::TextureObjectManager>(context);
+            count.textures +=
+                textures.getNumberActiveTextureObjects() + textures.getNumberOrphanedTextureObjects();
+        });
+        return count;
+    }
+
     const Clock::time_point _start = Clock::now();
-    std::vector<double> _mebibytes;
+    /// MiB, one a second.
+    std::vector<double> _heapInUse;
 
 private:
     static Util::Map3DManipulator& cameraOf(osgViewer::Viewer& viewer)
@@ -144,8 +212,8 @@ private:
 
     std::string remoteLayer(const std::string& kind, const std::string& target) const
     {
-        return "<" + kind + " name='remote " + kind + "' driver='xyz' profile='global-geodetic' url='" +
-               _server.url(target) + "'/>";
+        return "<" + kind + " name='" + std::string(kRemote) + kind +
+               "' driver='xyz' profile='global-geodetic' url='" + _server.url(target) + "'/>";
     }
 
     std::string makeTile(const std::string& name, const std::string& options) const
@@ -157,30 +225,22 @@ private:
         return support::readFile(_folder.file(name));
     }
 
-    TileServer::Answer answer(const std::string& target)
+    TileServer::Answer answer(const std::string& target) const
     {
-        const std::lock_guard lock(_servedMutex);
-        _served.insert(target);
         return {200, target.find(".png") == std::string::npos ? _heights : _picture};
     }
 
     /// Remembering them all would look like a leak.
-    void forgetRequests()
-    {
-        _requests += _server.takeRequests().size();
-        const std::lock_guard lock(_servedMutex);
-        _served.clear();
-    }
+    void forgetRequests() { _requests += _server.takeRequests().size(); }
 
     /// A tile that was built without the server's picture does not count.
     bool allViewsHave(const TileKey& key)
     {
         bool have = true;
-        inEachView([&](int index, osgViewer::Viewer& viewer) {
+        inEachView([&](int, osgViewer::Viewer& viewer) {
             TileSearch search(key);
             MapNode::get(viewer.getSceneData())->getTerrainEngine()->accept(search);
-            const std::lock_guard lock(_servedMutex);
-            have &= search.found && _served.count("/" + std::to_string(index) + "/" + key.str() + ".png");
+            have &= search.found;
         });
         return have;
     }
@@ -253,13 +313,15 @@ private:
 
     const std::string _picture = makeTile("tile.png", "-of PNG");
     const std::string _heights = makeTile("tile.tif", "-ot Float32 -b 1 -outsize 32 32");
-    std::mutex _servedMutex;
-    std::set<std::string> _served;
 
     TileServer _server{[this](const std::string& target) { return answer(target); }};
 
     std::array<CGlobeViewPort*, 2> _views{};
     std::mt19937 _random{1729};
+
+    Clock::time_point _nextSample = _start;
+    long _minutesRecorded = 0;
+    std::size_t _samplesRecorded = 0;
 
     std::array<long, 2> _frameNumbers{};
     long _frames = 0;
@@ -281,7 +343,8 @@ TEST_F(Soak, TwoViewsOutlastRandomInputAndAnUnreliableServer)
         }
     } while (Clock::now() - _start < soakLength());
     keepRecord();
-    expectLevel(_mebibytes);
+    if (soakLength() >= kLengthToJudgeMemory)
+        expectLevel(_heapInUse);
 }
 
 } // namespace

@@ -16,4 +16,12 @@ inline double residentMebibytes()
     return double(pages) * getpagesize() / (1 << 20);
 }
 
+/// What the process has allocated and not freed, in all of malloc's arenas, in MiB. Unlike the resident size,
+/// it leaves out what the allocator keeps after it has been freed.
+inline double heapInUseMebibytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1 << 20);
+}
+
 } // namespace support

@@ -46,7 +46,22 @@ struct Paging : testing::Test
         return deepestLevelIn(viewer.mapNode());
     }
 
+    /// Red from local data down to a level, under green down to level 5 from a server that is down, seen
+    /// from near the spot once the loads have settled.
+    std::unique_ptr<MapViewer> viewDuringOutage(unsigned localLevels)
+    {
+        addImage(*map, paint(kRed, localLevels));
+        addImage(*map, server);
+        server->setBehaviour(ScriptedSource::FAIL);
+        auto viewer = std::make_unique<MapViewer>(nodeOf(map), 64, 64);
+        viewer->lookAt(kSpot, 500);
+        EXPECT_EQ(deepestLevelIn(viewer->mapNode()), localLevels);
+        EXPECT_THAT(viewer->colorAt(kSpot), Shows(kRed));
+        return viewer;
+    }
+
     osg::ref_ptr<Map> map = flatMap();
+    const Source server = paint(kGreen, 5);
 };
 
 TEST_F(Paging, RefinesAsFarAsTheRangeOptionsAsk)
@@ -163,20 +178,54 @@ TEST_F(Paging, LeavesOutTilesBeyondTheHorizonUnlessToldNot)
 
 TEST_F(Paging, RestsWhileAServerIsDownAndLoadsOnceItIsBack)
 {
-    const Source server = paint(kGreen, 5);
-    addImage(*map, paint(kRed, 3));
-    addImage(*map, server);
-    server->setBehaviour(ScriptedSource::FAIL);
-    MapViewer viewer(nodeOf(map), 64, 64);
-    viewer.lookAt(kSpot, 500);
-    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 3u);
-    EXPECT_THAT(viewer.colorAt(kSpot), Shows(kRed));
-
+    const std::unique_ptr<MapViewer> outage = viewDuringOutage(3);
+    MapViewer& viewer = *outage;
     server->setBehaviour(ScriptedSource::ANSWER);
     viewer.skipSeconds(10);
     viewer.settle();
     EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 5u);
     EXPECT_THAT(viewer.colorAt(kSpot), Shows(kGreen));
+}
+
+TEST_F(Paging, BuildsTilesAgainThatLackedALayerOnceItsServerIsBack)
+{
+    const std::unique_ptr<MapViewer> outage = viewDuringOutage(5);
+    MapViewer& viewer = *outage;
+
+    // While the server stays down, the group nearest the root is tried again after each rest, and nothing
+    // changes in the scene.
+    const std::vector<TileNode*> partial = findAll<TileNode>(viewer.mapNode());
+    const auto triesOfRootGroup = [&] {
+        const std::vector<TileKey> keys = server->requests();
+        return std::count_if(keys.begin(), keys.end(), [](const TileKey& key) { return key.getLOD() == 1; });
+    };
+    constexpr int kRests = 3;
+    const auto triedBefore = triesOfRootGroup();
+    for (int rest = 0; rest < kRests; ++rest) {
+        viewer.skipSeconds(TilePagedLOD::MyProgressCallback::kSecondsBeforeRetry + 0.5);
+        viewer.settle();
+    }
+    EXPECT_GT(triesOfRootGroup(), triedBefore);
+    EXPECT_LE(triesOfRootGroup(), triedBefore + 4 * kRests) << "four tiles, once a rest";
+    EXPECT_EQ(findAll<TileNode>(viewer.mapNode()), partial);
+
+    server->setBehaviour(ScriptedSource::ANSWER);
+    viewer.skipSeconds(TilePagedLOD::MyProgressCallback::kSecondsBeforeRetry + 0.5);
+    const auto finest = [&] {
+        const std::vector<TileNode*> tiles = findAll<TileNode>(viewer.mapNode());
+        return std::count_if(tiles.begin(), tiles.end(),
+                             [](auto* tile) { return tile->getKey().getLOD() == 5; });
+    };
+    const auto finestBefore = finest();
+    EXPECT_TRUE(support::waitUntil([&] {
+        const osg::Vec4ub colour = viewer.colorAt(kSpot);
+        EXPECT_THAT(colour, testing::AnyOf(Shows(kRed), Shows(kGreen))) << "a hole";
+        EXPECT_EQ(finest(), finestBefore) << "a coarser tile in between";
+        return testing::Value(colour, Shows(kGreen));
+    }));
+    viewer.settle();
+    for (const TileNode* tile : findAll<TileNode>(viewer.mapNode()))
+        EXPECT_FALSE(tile->isPartial()) << tile->getKey().str();
 }
 
 TEST_F(Paging, UpdatesTilesInPlaceWhenIncremental)
