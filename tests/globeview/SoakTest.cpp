@@ -9,11 +9,13 @@
 #include "support/TileServer.h"
 #include "terrain_engine/TileNode.h"
 
+#include <gdal.h>
 #include <osg/ContextData>
 #include <osg/Texture>
 #include <osgViewer/Viewer>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 using namespace osgEarth;
@@ -33,6 +35,11 @@ constexpr const char* kRemote = "remote ";
 
 /// Shorter runs have not filled their caches in their first third.
 constexpr std::chrono::minutes kLengthToJudgeMemory(6);
+/// Where the whole globe is in view, in a few tiles.
+constexpr double kFarRangeMetres = 2e7;
+/// Frames without a change in the tiles, nor a load, before the heap counts as settled. The draws free the
+/// graphics of expired tiles over a few frames.
+constexpr int kSettledFrames = 20;
 
 /// Zero asks for a single short round.
 std::chrono::minutes soakLength()
@@ -50,22 +57,21 @@ double medianOf(std::vector<double>::const_iterator first, std::vector<double>::
     return *middle;
 }
 
-/// The caches fill in the first third of a run, so the last third is held against the second.
+/// The caches fill in the first third of a run, so the heap at the end is held against the heap after two
+/// thirds.
 ///
-/// It judges the heap in use, not the resident size. A view of a thousand tiles or more takes over a gigabyte
-/// for a few seconds, half of it in the GL driver and half in our tiles; both give it back, and the heap in
-/// use falls to where it was. The resident size does not: the allocator keeps much of what was freed in its
-/// arenas, fragmented, where even malloc_trim cannot return it, and so it steps up by hundreds of megabytes
-/// that nobody holds. A leak of ours, or of the driver's copies of our textures and buffers, stays in use; so
-/// do the tiles that the pager keeps, which the minute lines count to tell the two apart.
-void expectLevel(const std::vector<double>& mebibytes)
+/// Both are taken with the views over one place, once the pager has let go of every tile out of view (see
+/// Soak::settledHeap). The heap sampled while the views roam follows the tiles that they hold, since each
+/// tile keeps its images and the GL driver keeps copies of them as textures: a view holds from a few hundred
+/// tiles to a few thousand within a minute, the pager keeps tiles out of view up to its budget of sub-tile
+/// groups, and the heap swings by a gigabyte with them. Over a fixed place the same tiles are held each time,
+/// so what still grows there is what outlives its tiles, or a cache without a bound.
+void expectLevel(double afterTwoThirds, double atEnd)
 {
     constexpr double kAllowedGrowth = 1.15;
-    const auto third = std::ptrdiff_t(mebibytes.size() / 3);
-    const double middle = medianOf(mebibytes.end() - 2 * third, mebibytes.end() - third);
-    const double last = medianOf(mebibytes.end() - third, mebibytes.end());
-    std::printf("median heap in use: %.0f MiB in the second third, %.0f MiB in the last\n", middle, last);
-    EXPECT_LT(last, middle * kAllowedGrowth);
+    std::printf("heap in use over a fixed place: %.0f MiB after two thirds, %.0f MiB at the end\n",
+                afterTwoThirds, atEnd);
+    EXPECT_LT(atEnd, afterTwoThirds * kAllowedGrowth);
 }
 
 /// Looks for a tile that shows the server's own picture at its key, not one inherited or none.
@@ -178,6 +184,49 @@ protected:
                     minute, inUse, support::residentMebibytes(), count.tiles, count.textures, _frames,
                     _requests, _outages, Seconds(_longestFrame).count(), Seconds(_longestRecovery).count());
         std::fflush(stdout);
+    }
+
+    /// The heap in use, in MiB, with both views over one far place, once the pager has expired every tile out
+    /// of view and the draws have freed their graphics. Each view's pager budget is set aside meanwhile,
+    /// because which tiles it keeps under it depends on where the views have been.
+    double settledHeap()
+    {
+        const Viewpoint place("", 0.0, 0.0, 0.0, 0.0, -90.0, kFarRangeMetres);
+        std::array<unsigned, 2> budgets{};
+        inEachView([&](int index, osgViewer::Viewer& viewer) {
+            budgets[index] = viewer.getDatabasePager()->getTargetMaximumNumberOfPageLOD();
+            viewer.getDatabasePager()->setTargetMaximumNumberOfPageLOD(0);
+        });
+        std::size_t lastTiles = 0;
+        int quietFrames = 0;
+        EXPECT_TRUE(support::pumpUntil([&] {
+            bool loading = false;
+            std::size_t tiles = 0;
+            inEachView([&](int, osgViewer::Viewer& viewer) {
+                cameraOf(viewer).setViewpoint(place);
+                loading |= viewer.getDatabasePager()->getRequestsInProgress();
+                tiles += TileSearch::countIn(*MapNode::get(viewer.getSceneData())->getTerrainEngine());
+            });
+            const bool quiet = !loading && tiles == std::exchange(lastTiles, tiles);
+            quietFrames = quiet ? quietFrames + 1 : 0;
+            return quietFrames >= kSettledFrames;
+        })) << "the views over one place never settled";
+        dropRasterBlocks();
+        const double heap = support::heapInUseMebibytes();
+        std::printf("settled over one place: %.0f MiB in use, %zu tiles\n", heap, lastTiles);
+        inEachView([&](int index, osgViewer::Viewer& viewer) {
+            viewer.getDatabasePager()->setTargetMaximumNumberOfPageLOD(budgets[index]);
+        });
+        return heap;
+    }
+
+    /// GDAL's block cache is GDAL's own, under a bound of its own (a share of the RAM), and it fills slowly
+    /// all through a run, as each pooled dataset of the local rasters keeps the blocks that it has read.
+    /// Emptying it leaves the heap that the views and their tiles hold.
+    static void dropRasterBlocks()
+    {
+        while (GDALFlushCacheBlock()) {
+        }
     }
 
     struct GraphicsCount
@@ -333,18 +382,24 @@ private:
 TEST_F(Soak, TwoViewsOutlastRandomInputAndAnUnreliableServer)
 {
     const int frames = soakLength() > 0min ? 100 : 8;
+    const bool judgeMemory = soakLength() >= kLengthToJudgeMemory;
+    std::optional<double> heapAfterTwoThirds;
     do {
         for (const auto outage : {TileServer::STALL, TileServer::FAIL, TileServer::HANG_UP}) {
             playAtRandom(frames);
             sufferOutage(outage, frames);
             ASSERT_FALSE(HasFailure());
+            if (judgeMemory && !heapAfterTwoThirds && Clock::now() - _start > soakLength() * 2 / 3)
+                heapAfterTwoThirds = settledHeap();
             if (soakLength() > 0min && Clock::now() - _start > soakLength())
                 break;
         }
     } while (Clock::now() - _start < soakLength());
     keepRecord();
-    if (soakLength() >= kLengthToJudgeMemory)
-        expectLevel(_heapInUse);
+    if (judgeMemory) {
+        ASSERT_TRUE(heapAfterTwoThirds);
+        expectLevel(*heapAfterTwoThirds, settledHeap());
+    }
 }
 
 } // namespace
