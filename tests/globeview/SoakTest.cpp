@@ -63,9 +63,9 @@ double medianOf(std::vector<double>::const_iterator first, std::vector<double>::
 /// Both are taken with the views over one place, once the pager has let go of every tile out of view (see
 /// Soak::settledHeap). The heap sampled while the views roam follows the tiles that they hold, since each
 /// tile keeps its images and the GL driver keeps copies of them as textures: a view holds from a few hundred
-/// tiles to a few thousand within a minute, the pager keeps tiles out of view up to its budget of sub-tile
-/// groups, and the heap swings by a gigabyte with them. Over a fixed place the same tiles are held each time,
-/// so what still grows there is what outlives its tiles, or a cache without a bound.
+/// tiles to a few thousand within a minute, the pager keeps tiles out of view up to its budget, and the heap
+/// swings by a gigabyte with them. Over a fixed place the same tiles are held each time, so what still grows
+/// there is what outlives its tiles, or a cache without a bound.
 void expectLevel(double afterTwoThirds, double atEnd)
 {
     constexpr double kAllowedGrowth = 1.15;
