@@ -15,6 +15,7 @@
 #include <osgViewer/Viewer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <random>
 
@@ -127,6 +128,15 @@ protected:
         for (CGlobeViewPort* view : _views)
             close(*view);
     }
+
+    /// Mesa's software rasteriser keeps every scene that it has needed at once, up to 64, and lets go of what
+    /// a scene holds (its binned triangles, and the textures that it drew, deleted ones too) only when it
+    /// uses that scene again. A frame of a thousand tiles takes several scenes, and the quiet frames after it
+    /// take only the first, so the others keep what they last held, whatever the views show since. Over the
+    /// fixed place, idle scenes once held 150 MiB of triangles and 190 MiB of textures of tiles long expired.
+    /// Rasterising on the thread that draws, the driver needs a single scene. It reads this with its first
+    /// context.
+    static void SetUpTestSuite() { setenv("LP_NUM_THREADS", "0", /*overwrite=*/0); }
 
     void playAtRandom(int frames)
     {
