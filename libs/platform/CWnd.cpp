@@ -55,10 +55,25 @@ void CWnd::DestroyWindow()
         if (CWnd* child = FromHandle(handle))
             child->DestroyWindow();
 
-    _connection->destroyWindow(_handle);
+    if (!_vanished)
+        _connection->destroyWindow(_handle);
     WindowRegistry::instance().remove(_handle);
     _handle = 0;
     _destroying = false;
+    _vanished = false;
+}
+
+void CWnd::OnVanished()
+{
+    // X destroys the children along with the window.
+    const std::function<void(CWnd&)> markVanished = [&](CWnd& window) {
+        window._vanished = true;
+        for (const HWND handle : WindowRegistry::instance().childrenOf(window._handle))
+            if (CWnd* child = FromHandle(handle))
+                markVanished(*child);
+    };
+    markVanished(*this);
+    DestroyWindow();
 }
 
 CRect CWnd::GetClientRect() const

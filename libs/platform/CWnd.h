@@ -35,6 +35,9 @@ public:
     bool Create(const CString& title, WindowStyle style, const CRect& rect, HWND parent);
     /// Destroys the window and its children. The objects stay.
     void DestroyWindow();
+    /// True while the window is being destroyed because another program has destroyed it, along with its
+    /// children: nothing can be drawn in it any more.
+    bool HasVanished() const { return _vanished; }
 
     HWND GetSafeHwnd() const { return _handle; }
 
@@ -69,6 +72,8 @@ private:
     friend class XConnection;
 
     LRESULT Default(UINT message);
+    /// Another program has destroyed the window.
+    void OnVanished();
     void OnResizedByUser(int clientWidth, int clientHeight);
     void SetRect(const CRect& rect);
     int Border() const { return (_style & WS_BORDER) ? 1 : 0; }
@@ -78,4 +83,5 @@ private:
     WindowStyle _style = 0;
     CRect _rect;
     bool _destroying = false;
+    bool _vanished = false;
 };

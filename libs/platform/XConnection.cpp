@@ -116,7 +116,7 @@ void XConnection::dispatch(const XEvent& event)
             window->WindowProc(WM_CLOSE, 0, 0);
         break;
     case DestroyNotify:
-        window->DestroyWindow();
+        window->OnVanished();
         break;
     default:
         break;

@@ -48,7 +48,7 @@ LRESULT CGlobeViewPort::OnDestroy(WPARAM, LPARAM)
     // The window goes when this returns, so a frame that is under way has to end first.
     const CGlobeRenderThread::Hold hold;
     if (_viewer)
-        _viewer->closeGraphics();
+        _viewer->closeGraphics(HasVanished());
     return 0;
 }
 

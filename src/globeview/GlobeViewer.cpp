@@ -45,7 +45,7 @@ void GlobeViewer::finishDrawing()
             renderer->waitUntilIdle();
 }
 
-void GlobeViewer::closeGraphics()
+void GlobeViewer::closeGraphics(bool windowVanished)
 {
     finishDrawing();
     setDone(true);
@@ -53,8 +53,17 @@ void GlobeViewer::closeGraphics()
 
     Contexts contexts;
     getContexts(contexts, /*onlyValid=*/false);
-    for (osg::GraphicsContext* context : contexts)
-        context->close();
+    for (osg::GraphicsContext* context : contexts) {
+        if (windowVanished) {
+            // Made current on a window that is gone, Mesa's software renderer finds the window empty and
+            // blits the last picture into a buffer of no size, which a build of Mesa with its checks on
+            // aborts. The context's GL objects go with the context.
+            context->close(/*callCloseImplementation=*/false);
+            context->closeImplementation();
+        } else {
+            context->close();
+        }
+    }
 }
 
 void GlobeViewer::realize()

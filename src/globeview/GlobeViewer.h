@@ -15,8 +15,9 @@ public:
     /// The draw thread is still at work when frame() returns. This waits until it has left the scene.
     void finishDrawing();
 
-    /// Ends the draw thread and lets go of the window, for good.
-    void closeGraphics();
+    /// Ends the draw thread and lets go of the window, for good. A window that another program has destroyed
+    /// is not drawn in again.
+    void closeGraphics(bool windowVanished = false);
 
     void realize() override;
     void stopThreading() override;

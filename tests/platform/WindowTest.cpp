@@ -18,6 +18,7 @@ public:
     LRESULT createAnswer = 0;
     LPARAM size = 0;
     int timesDestroyed = 0;
+    bool vanished = false; ///< When it was last destroyed.
 
 protected:
     const MessageMap& GetMessageMap() const override
@@ -31,7 +32,11 @@ protected:
 
 private:
     LRESULT OnCreate(WPARAM, LPARAM) { return createAnswer; }
-    LRESULT OnDestroy(WPARAM, LPARAM) { return ++timesDestroyed; }
+    LRESULT OnDestroy(WPARAM, LPARAM)
+    {
+        vanished = HasVanished();
+        return ++timesDestroyed;
+    }
     LRESULT OnSize(WPARAM, LPARAM packed) { return size = packed; }
     LRESULT OnAskThread(WPARAM, LPARAM) { return GetCurrentThreadId(); }
 
@@ -95,6 +100,7 @@ TEST_F(Windows, TheCloseButtonDestroysAWindowAndItsChildrenOnce)
     ASSERT_TRUE(pumpUntil([&] { return !frame.GetSafeHwnd(); }));
     child.DestroyWindow();
     EXPECT_EQ(child.timesDestroyed, 1);
+    EXPECT_FALSE(frame.vanished || child.vanished);
     EXPECT_FALSE(PostMessage(childHandle, WM_USER));
 }
 
@@ -104,6 +110,9 @@ TEST_F(Windows, SurviveBeingDestroyedByAnotherProgram)
     child.MoveWindow(0, 0, 10, 10);
     child.SetFocus();
     EXPECT_TRUE(pumpUntil([&] { return frame.timesDestroyed == 1 && child.timesDestroyed == 1; }));
+    // Their handlers know that nothing can be drawn in them any more.
+    EXPECT_TRUE(frame.vanished && child.vanished);
+    EXPECT_FALSE(frame.HasVanished());
 }
 
 TEST_F(Windows, AreNotCreatedWithoutAParentOrAgainstTheirWill)
