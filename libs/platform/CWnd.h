@@ -4,6 +4,7 @@
 #include "platform/CString.h"
 #include "platform/Messages.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -35,8 +36,8 @@ public:
     bool Create(const CString& title, WindowStyle style, const CRect& rect, HWND parent);
     /// Destroys the window and its children. The objects stay.
     void DestroyWindow();
-    /// True while the window is being destroyed because another program has destroyed it, along with its
-    /// children: nothing can be drawn in it any more.
+    /// True from the moment that the window is found destroyed by another program, along with its children,
+    /// until it has been destroyed here too: nothing can be drawn in it any more. Any thread.
     bool HasVanished() const { return _vanished; }
 
     HWND GetSafeHwnd() const { return _handle; }
@@ -83,5 +84,5 @@ private:
     WindowStyle _style = 0;
     CRect _rect;
     bool _destroying = false;
-    bool _vanished = false;
+    std::atomic<bool> _vanished{false};
 };

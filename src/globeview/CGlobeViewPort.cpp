@@ -146,7 +146,8 @@ void CGlobeViewPort::RunPreFrameEvents()
 bool CGlobeViewPort::RenderFrame()
 {
     RunPreFrameEvents();
-    const bool draws = _alive && _viewer->canDraw();
+    // Another program may have destroyed the window, and the other views' with it, before their turns come.
+    const bool draws = _alive && !HasVanished() && _viewer->canDraw();
     if (draws)
         _viewer->frame();
     RunPostFrameEvents();
