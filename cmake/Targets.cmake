@@ -26,8 +26,16 @@ endfunction()
 function(veltrix_add_tests name)
     veltrix_add_program(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE test_support GTest::gmock_main)
+    set(properties TIMEOUT 600)
+    if(VELTRIX_SANITIZERS MATCHES "address")
+        # GCC 12's LeakSanitizer guesses where a block of dynamic TLS starts from the 16 bytes in front of it,
+        # and takes a heap block's header for them when the block lies 16 bytes into a page. The leak check at
+        # exit then scans from a wild address and dies. The GL driver's compiler keeps its TLS in such blocks.
+        # Without the guess, the check still finds the blocks, through the table that each thread keeps of them.
+        list(APPEND properties ENVIRONMENT ASAN_OPTIONS=intercept_tls_get_addr=0)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        PROPERTIES TIMEOUT 600)
+        PROPERTIES ${properties})
 endfunction()
 
 # A benchmark program, named bench_<subject> so that scripts/bench finds it.
