@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
+#include <X11/Xlibint.h> // XESetWireToEvent
 #include <osgViewer/api/X11/GraphicsWindowX11>
+#undef min
+#undef max
 
 namespace {
 
@@ -48,9 +51,19 @@ osg::ref_ptr<osgViewer::GraphicsWindowX11> createGraphicsWindow(Traits& traits)
     return dynamic_cast<osgViewer::GraphicsWindowX11*>(context.get());
 }
 
+Bool ignoreEvent(Display*, XEvent*, xEvent*)
+{
+    return False;
+}
+
 /// OSG asks for the events of the windows that it creates, but not for those of one that it inherits.
+///
+/// OSG answers a MapNotify by asking for the window's state until the window shows. When another program
+/// has destroyed the window meanwhile, each answer is an error, and the render thread spins for ever. A
+/// ConfigureNotify brings the same size, so the connection drops that event before OSG can read it.
 void connectInput(osgViewer::View& view, osgViewer::GraphicsWindowX11& window)
 {
+    XESetWireToEvent(window.getEventDisplay(), MapNotify, ignoreEvent);
     XSelectInput(window.getEventDisplay(), window.getWindow(), kInputEvents);
     XSync(window.getEventDisplay(), False);
 

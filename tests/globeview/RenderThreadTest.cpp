@@ -155,6 +155,20 @@ TEST_F(RenderThread, StopsDrawingBeforeAWindowGoesButStillRunsItsEvents)
     EXPECT_EQ(draw->count, count);
 }
 
+TEST_F(RenderThread, GoesOnWhenAnotherProgramDestroysAViewAsItShows)
+{
+    CGlobeViewPort& other = open();
+    IGlobeViewFactory::SuspendOnFramed(true);
+    CGlobeViewPort& destroyed = open();
+    support::xdotool("windowclose " + std::to_string(destroyed.GetHWnd()));
+    IGlobeViewFactory::SuspendOnFramed(false);
+    // The render thread comes to the view before this thread hears that the window has gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    EXPECT_TRUE(pumpUntil([&] { return !destroyed.GetSafeHwnd(); }));
+    beforeNextFrame(other);
+}
+
 TEST_F(RenderThread, ClosingAViewReleasesTheHostsStateAndLeavesTheOthersDrawing)
 {
     using namespace kvx::views;
