@@ -2,7 +2,34 @@
 
 #include <dlfcn.h>
 
+#include <X11/Xlib.h>
+
 void KeepGraphicsDriverLoaded()
 {
     dlopen("libgallium_dri.so", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+/// Stands in front of libX11's function, which leaves its results unwritten when the drawable has gone.
+///
+/// Mesa's software renderer asks for the size of the window that it draws in several times a frame. When
+/// another program has destroyed the window, it goes on with whatever its stack held, allocates buffers of
+/// that size, and often crashes. Given an empty size, it draws nothing.
+///
+/// This definition is the one found where the program links this library ahead of libX11, as the globe
+/// viewer and the tests do.
+extern "C" __attribute__((visibility("default"))) Status
+XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
+             unsigned int* height, unsigned int* border, unsigned int* depth)
+{
+    using Function = Status(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*,
+                            unsigned int*, unsigned int*);
+    static auto* const original = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, "XGetGeometry"));
+
+    const Status found = original(display, drawable, root, x, y, width, height, border, depth);
+    if (!found) {
+        *root = 0;
+        *x = *y = 0;
+        *width = *height = *border = *depth = 0;
+    }
+    return found;
 }

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <X11/Xlib.h> // after GoogleTest, whose names its macros would replace
+
 using support::pumpUntil;
 using support::xdotool;
 
@@ -106,6 +108,7 @@ TEST_F(Windows, TheCloseButtonDestroysAWindowAndItsChildrenOnce)
 
 TEST_F(Windows, SurviveBeingDestroyedByAnotherProgram)
 {
+    const HWND gone = frame.GetSafeHwnd();
     xdotool("windowclose " + frameId());
     child.MoveWindow(0, 0, 10, 10);
     child.SetFocus();
@@ -113,6 +116,17 @@ TEST_F(Windows, SurviveBeingDestroyedByAnotherProgram)
     // Their handlers know that nothing can be drawn in them any more.
     EXPECT_TRUE(frame.vanished && child.vanished);
     EXPECT_FALSE(frame.HasVanished());
+
+    // Nor does Mesa, which asks for their size as it draws: the failed query gives an empty one.
+    Display* const display = XOpenDisplay(nullptr);
+    const XErrorHandler formerHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window root = 1;
+    int x = 1, y = 1;
+    unsigned int width = 1, height = 1, border = 1, depth = 1;
+    EXPECT_EQ(XGetGeometry(display, gone, &root, &x, &y, &width, &height, &border, &depth), 0);
+    EXPECT_EQ(std::tie(width, height), std::make_tuple(0u, 0u));
+    XSetErrorHandler(formerHandler);
+    XCloseDisplay(display);
 }
 
 TEST_F(Windows, AreNotCreatedWithoutAParentOrAgainstTheirWill)
