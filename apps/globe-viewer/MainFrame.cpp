@@ -6,6 +6,7 @@
 #include "helpers/StringConvUtil.h"
 #include "host/frame/CCommandMgr.h"
 #include "host/views/CViewManager.h"
+#include "platform/CWinThread.h"
 
 #include <osgViewer/Viewer>
 
@@ -30,18 +31,28 @@ MainFrame::~MainFrame()
     DestroyWindow();
 }
 
-IOsgViewPort& MainFrame::OpenMap(const std::string& path)
+IOsgViewPort* MainFrame::OpenMap(const std::string& path)
 {
     LoadingLog log;
     const std::size_t formerCount = _views.size();
     CCommandMgr::GetCmdManager()->Execute(kOpenFileCommand, StringConvUtil::AnsiToUNICODE(path).c_str());
 
     auto* view = _views.size() > formerCount ? dynamic_cast<IOsgViewPort*>(_views.back()) : nullptr;
+    if (!view && HasGone())
+        return nullptr;
     if (!view || !view->GetEarthRoot())
         throw std::runtime_error("cannot load the map " + path + ": " + log.takeReason());
     if (!view->GetViewer()->getCamera()->getGraphicsContext())
         throw std::runtime_error("cannot use OpenGL on this display: " + log.takeReason());
-    return *view;
+    return view;
+}
+
+bool MainFrame::HasGone()
+{
+    // A view cannot be made in a window that is gone, and the news that it has gone comes before the failure.
+    while (AfxGetThread()->PumpPendingMessage()) {
+    }
+    return !GetSafeHwnd();
 }
 
 void MainFrame::AddView(IViewPort* view)

@@ -19,8 +19,9 @@ public:
     MainFrame(int width, int height);
     ~MainFrame() override;
 
-    /// Opens a view through the module's command. Throws when the map cannot be shown.
-    kvx::views::view::IOsgViewPort& OpenMap(const std::string& path);
+    /// Opens a view through the module's command. Throws when the map cannot be shown, and gives null when
+    /// another program has destroyed the window meanwhile.
+    kvx::views::view::IOsgViewPort* OpenMap(const std::string& path);
 
     void AddView(IViewPort* view) override;
 
@@ -32,6 +33,8 @@ protected:
     const MessageMap& GetMessageMap() const override;
 
 private:
+    /// Whether another program has destroyed the window. Handles the messages that are waiting.
+    bool HasGone();
     LRESULT OnSize(WPARAM, LPARAM);
     LRESULT OnSetFocus(WPARAM, LPARAM);
     LRESULT OnDestroy(WPARAM, LPARAM);

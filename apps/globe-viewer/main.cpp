@@ -34,7 +34,8 @@ public:
     {
         IGlobeViewFactory::SuspendOnFramed(true);
         for (const std::string& map : _options.maps)
-            open(map);
+            if (!open(map))
+                return; // another program has destroyed the window
         kvx::views::tool::COperatorManager::GetInst()->SetActiveTool(&_tool);
         IGlobeViewFactory::SuspendOnFramed(false);
 
@@ -46,12 +47,14 @@ public:
     }
 
 private:
-    void open(const std::string& map)
+    bool open(const std::string& map)
     {
-        kvx::views::view::IOsgViewPort& port = _frame.OpenMap(map);
+        kvx::views::view::IOsgViewPort* port = _frame.OpenMap(map);
+        if (!port)
+            return false;
         // Opening a view makes its model the active one.
         const GlobeView& view =
-            _views.emplace_back(port, kvx::designfile::model::CModelManager::GetActiveModel());
+            _views.emplace_back(*port, kvx::designfile::model::CModelManager::GetActiveModel());
 
         if (_options.model)
             view.addModel(*_options.model);
@@ -60,6 +63,7 @@ private:
         if (_options.viewpoint)
             view.camera().setViewpoint(*_options.viewpoint, kOpeningFlightSeconds);
         _cameraLink.link(view.camera());
+        return true;
     }
 
     const Options _options;

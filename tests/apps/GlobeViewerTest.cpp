@@ -15,6 +15,7 @@
 using support::waitUntil;
 using support::xdotool;
 using testing::HasSubstr;
+using testing::Not;
 using Arguments = std::vector<std::string>;
 
 namespace {
@@ -260,6 +261,19 @@ TEST_F(GlobeViewer, EndsInOrderWhenAnotherProgramDestroysItsWindow)
 
     xdotool("windowclose " + _window);
     EXPECT_EQ(_viewer->wait(), 0) << _viewer->errors();
+}
+
+TEST_F(GlobeViewer, EndsQuietlyWhenAnotherProgramDestroysItsWindowAsTheMapsOpen)
+{
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    const std::string bareMap = _folder.write("bare.earth", "<map/>");
+    _viewer.emplace(viewerCommand({bareMap, bareMap, bareMap, "--size=180x60"}));
+    unsetenv("LSAN_OPTIONS");
+    ASSERT_TRUE(waitUntil([&] { return !(_window = xdotool("search --name ^Veltrix.Globe$")).empty(); }));
+
+    xdotool("windowclose " + _window);
+    EXPECT_EQ(_viewer->wait(), 0) << _viewer->errors();
+    EXPECT_THAT(_viewer->errors(), Not(HasSubstr("cannot load")));
 }
 
 TEST_F(GlobeViewer, AScreenshotShowsTheMapAndWhatIsHiddenOfIt)
