@@ -13,7 +13,8 @@ void KeepGraphicsDriverLoaded()
 ///
 /// Mesa's software renderer asks for the size of the window that it draws in several times a frame. When
 /// another program has destroyed the window, it goes on with whatever its stack held, allocates buffers of
-/// that size, and often crashes. Given an empty size, it draws nothing.
+/// that size, and often crashes. An empty size is no better: it corrupts the heap now and then. Given a
+/// single pixel, it draws into buffers of that size, harmlessly.
 ///
 /// This definition is the one found where the program links this library ahead of libX11, as the globe
 /// viewer and the tests do.
@@ -29,7 +30,8 @@ XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, 
     if (!found) {
         *root = 0;
         *x = *y = 0;
-        *width = *height = *border = *depth = 0;
+        *width = *height = 1;
+        *border = *depth = 0;
     }
     return found;
 }

@@ -117,14 +117,14 @@ TEST_F(Windows, SurviveBeingDestroyedByAnotherProgram)
     EXPECT_TRUE(frame.vanished && child.vanished);
     EXPECT_FALSE(frame.HasVanished());
 
-    // Nor does Mesa, which asks for their size as it draws: the failed query gives an empty one.
+    // Nor does Mesa, which asks for their size as it draws: the failed query gives a single pixel.
     Display* const display = XOpenDisplay(nullptr);
     const XErrorHandler formerHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Window root = 1;
-    int x = 1, y = 1;
-    unsigned int width = 1, height = 1, border = 1, depth = 1;
+    Window root = 7;
+    int x = 7, y = 7;
+    unsigned int width = 7, height = 7, border = 7, depth = 7;
     EXPECT_EQ(XGetGeometry(display, gone, &root, &x, &y, &width, &height, &border, &depth), 0);
-    EXPECT_EQ(std::tie(width, height), std::make_tuple(0u, 0u));
+    EXPECT_EQ(std::tie(width, height), std::make_tuple(1u, 1u));
     XSetErrorHandler(formerHandler);
     XCloseDisplay(display);
 }
