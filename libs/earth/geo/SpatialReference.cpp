@@ -8,6 +8,9 @@
 #include <ogr_spatialref.h>
 
 #include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace osgEarth {
 namespace {
@@ -25,6 +28,43 @@ bool isConvertible(const osg::Vec3d& point)
 {
     constexpr double kLargestCoordinate = 1e11;
     return std::abs(point.x()) <= kLargestCoordinate && std::abs(point.y()) <= kLargestCoordinate;
+}
+
+/// The edges of a rectangle, in order around it, with the points between its corners that a curved image of
+/// it needs.
+std::vector<osg::Vec3d> ringAround(const osg::BoundingBoxd& bounds)
+{
+    constexpr int kStepsPerEdge = 22; // 21 points between corners, as GDAL takes, so that the two agree
+    const osg::Vec3d corners[] = {{bounds.xMin(), bounds.yMin(), 0.0},
+                                  {bounds.xMax(), bounds.yMin(), 0.0},
+                                  {bounds.xMax(), bounds.yMax(), 0.0},
+                                  {bounds.xMin(), bounds.yMax(), 0.0}};
+    std::vector<osg::Vec3d> ring;
+    ring.reserve(4 * kStepsPerEdge);
+    for (int edge = 0; edge < 4; ++edge)
+        for (int step = 0; step < kStepsPerEdge; ++step)
+            ring.push_back(corners[edge] + (corners[(edge + 1) % 4] - corners[edge]) * step / kStepsPerEdge);
+    return ring;
+}
+
+/// The western and eastern bounds of a ring of longitudes that crosses the antimeridian, the eastern one
+/// beyond 180, or nothing when it does not cross it. Across it, a step from one point to the next jumps by
+/// more than half a turn, and the longitudes cover less once those in the west are counted a turn further on.
+std::optional<std::pair<double, double>> longitudesAcrossTheAntimeridian(const std::vector<osg::Vec3d>& ring)
+{
+    bool jumps = false;
+    double west = HUGE_VAL, east = -HUGE_VAL, shiftedWest = HUGE_VAL, shiftedEast = -HUGE_VAL;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const double longitude = ring[i].x(), shifted = longitude < 0.0 ? longitude + 360.0 : longitude;
+        jumps = jumps || std::abs(ring[(i + 1) % ring.size()].x() - longitude) > 180.0;
+        west = std::min(west, longitude);
+        east = std::max(east, longitude);
+        shiftedWest = std::min(shiftedWest, shifted);
+        shiftedEast = std::max(shiftedEast, shifted);
+    }
+    if (!jumps || shiftedEast - shiftedWest >= east - west)
+        return std::nullopt;
+    return std::pair(shiftedWest, shiftedEast);
 }
 
 /// Empty when the definition names no system that a map can be in.
@@ -204,10 +244,42 @@ bool SpatialReference::transformBounds(osg::BoundingBoxd& bounds, const SpatialR
 {
     if (isEquivalentTo(to))
         return true;
-
-    if (!isConvertible(bounds._min) || !isConvertible(bounds._max))
+    if (!to || !isConvertible(bounds._min) || !isConvertible(bounds._max))
         return false;
 
+    // GDAL's own TransformBounds makes a new PROJ transformation on every call, and PROJ reads its database
+    // under a lock, so that the tiles of a reprojected raster would load one at a time. The edges are walked
+    // here instead, through the transformations that the pool keeps. Where part of the outline has no place
+    // in the other system, it says little of where the inside lies, and GDAL's answer stands.
+    std::vector<osg::Vec3d> ring = ringAround(bounds);
+    if (!transform(ring, to))
+        return transformBoundsThroughGdal(bounds, to);
+
+    osg::BoundingBoxd out;
+    for (const osg::Vec3d& point : ring)
+        out.expandBy(point.x(), point.y(), 0.0);
+    if (to->isGeographic()) {
+        const auto holds = [&](double latitude) {
+            osg::Vec3d pole;
+            return to->transform({0.0, latitude, 0.0}, this, pole) && bounds.xMin() <= pole.x() &&
+                   pole.x() <= bounds.xMax() && bounds.yMin() <= pole.y() && pole.y() <= bounds.yMax();
+        };
+        const bool north = holds(90.0), south = holds(-90.0);
+        if (north || south) {
+            out.xMin() = -180.0;
+            out.xMax() = 180.0;
+            out.yMax() = north ? 90.0 : out.yMax();
+            out.yMin() = south ? -90.0 : out.yMin();
+        } else if (const auto across = longitudesAcrossTheAntimeridian(ring)) {
+            std::tie(out.xMin(), out.xMax()) = *across;
+        }
+    }
+    bounds.set(out.xMin(), out.yMin(), 0.0, out.xMax(), out.yMax(), 0.0);
+    return true;
+}
+
+bool SpatialReference::transformBoundsThroughGdal(osg::BoundingBoxd& bounds, const SpatialReference* to) const
+{
     constexpr int kPointsPerEdge = 21;
     osg::BoundingBoxd out(0, 0, 0, 0, 0, 0);
     const auto convert = [&](Transformation& transformation) {
@@ -215,8 +287,7 @@ bool SpatialReference::transformBounds(osg::BoundingBoxd& bounds, const SpatialR
                                               &out.xMin(), &out.yMin(), &out.xMax(), &out.yMax(),
                                               kPointsPerEdge);
     };
-    if (!to || !_geodesy->withTransformation(*to->_geodesy, convert) || !isFinite(out._min) ||
-        !isFinite(out._max))
+    if (!_geodesy->withTransformation(*to->_geodesy, convert) || !isFinite(out._min) || !isFinite(out._max))
         return false;
     if (to->isGeographic() && out.xMax() < out.xMin())
         out.xMax() += 360.0;

@@ -57,6 +57,8 @@ private:
 
     SpatialReference(std::string definition, std::unique_ptr<Geodesy> geodesy);
 
+    bool transformBoundsThroughGdal(osg::BoundingBoxd& bounds, const SpatialReference* to) const;
+
     std::string _definition;
     std::string _wkt;
     bool _isGeographic;

@@ -3,8 +3,10 @@
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
+#include <ogr_spatialref.h>
 
 #include <future>
+#include <optional>
 
 using namespace osgEarth;
 
@@ -28,6 +30,26 @@ osg::Vec3d cs2cs(const osg::Vec3d& point, const std::string& target)
     osg::Vec3d result;
     std::istringstream(support::readFile(folder.file("out"))) >> result.x() >> result.y() >> result.z();
     return result;
+}
+
+/// What GDAL's own TransformBounds makes of a rectangle, with the densification that ours uses.
+std::optional<osg::BoundingBoxd> gdalBounds(const std::string& from, const std::string& to,
+                                            const osg::BoundingBoxd& box)
+{
+    OGRSpatialReference source, target;
+    source.SetFromUserInput(from.c_str());
+    target.SetFromUserInput(to.c_str());
+    source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    target.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const std::unique_ptr<OGRCoordinateTransformation> transformation(
+        OGRCreateCoordinateTransformation(&source, &target));
+    osg::BoundingBoxd out(0, 0, 0, 0, 0, 0);
+    if (!transformation->TransformBounds(box.xMin(), box.yMin(), box.xMax(), box.yMax(), &out.xMin(),
+                                         &out.yMin(), &out.xMax(), &out.yMax(), 21))
+        return std::nullopt;
+    if (target.IsGeographic() && out.xMax() < out.xMin())
+        out.xMax() += 360.0;
+    return out;
 }
 
 } // namespace
@@ -98,4 +120,45 @@ TEST(SpatialReference, KnowsItsEqualsAndRefusesNonsense)
     EXPECT_FALSE(GeoPoint(wgs84, 0, 91).toWorld(world));
     EXPECT_FALSE(GeoPoint(wgs84, NAN, 0).toWorld(world));
     EXPECT_FALSE(GeoPoint(wgs84, 0, 95).transform(SpatialReference::sphericalMercator()).isValid());
+}
+
+TEST(SpatialReference, BoundsAgreeWithGdalAcrossTheAntimeridianAndOverThePoles)
+{
+    constexpr const char* kOrthographic = "+proj=ortho +lon_0=170 +lat_0=10";
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        osg::BoundingBoxd box;
+    };
+    const Case cases[] = {
+        {"EPSG:32616", "EPSG:4326", {700e3, 4.05e6, 0, 720e3, 4.07e6, 0}}, // a tile in the east of a zone
+        {"EPSG:32660", "EPSG:4326", {700e3, 0, 0, 900e3, 100e3, 0}},       // across the antimeridian
+        {"EPSG:3413", "EPSG:4326", {-2e6, -2e6, 0, 2e6, 2e6, 0}},          // over the north pole
+        {"EPSG:3031", "EPSG:4326", {-1e6, 5e5, 0, 1e6, 3e6, 0}},           // beside the south pole
+        {"EPSG:3857", "EPSG:4326", {-2e7, -1e7, 0, 2e7, 1e7, 0}},          // the whole width
+        {"EPSG:4326", "EPSG:3857", {-30, -60, 0, 45, 80, 0}},              // widening towards a pole
+        {"EPSG:4326", "EPSG:32633", {12, 40, 0, 18, 48, 0}},               // curved edges in a zone
+        {"EPSG:4326", "EPSG:4269", {170, -10, 0, 190, 10, 0}},             // another datum, past 180
+        {"EPSG:4326", kOrthographic, {30, -10, 0, 120, 10, 0}},            // partly beyond the horizon
+        {"EPSG:4326", kOrthographic, {0, -90, 0, 180, 90, 0}},             // where GDAL gives up
+    };
+    for (const Case& test : cases) {
+        osg::BoundingBoxd ours = test.box;
+        const bool placed =
+            SpatialReference::get(test.from)->transformBounds(ours, SpatialReference::get(test.to));
+        const std::optional<osg::BoundingBoxd> gdal = gdalBounds(test.from, test.to, test.box);
+        ASSERT_EQ(placed, gdal.has_value()) << test.from << " to " << test.to;
+        if (!gdal)
+            continue;
+        const osg::BoundingBoxd& expected = *gdal;
+        const double tolerance = 1e-6 * std::max(expected.xMax() - expected.xMin(), 1.0);
+        EXPECT_NEAR(ours.xMin(), expected.xMin(), tolerance) << test.from << " to " << test.to;
+        EXPECT_NEAR(ours.xMax(), expected.xMax(), tolerance) << test.from << " to " << test.to;
+        EXPECT_NEAR(ours.yMin(), expected.yMin(), tolerance) << test.from << " to " << test.to;
+        EXPECT_NEAR(ours.yMax(), expected.yMax(), tolerance) << test.from << " to " << test.to;
+    }
+
+    osg::BoundingBoxd nowhere(1e12, 0, 0, 2e12, 1, 0);
+    EXPECT_FALSE(SpatialReference::sphericalMercator()->transformBounds(nowhere, SpatialReference::wgs84()));
 }
