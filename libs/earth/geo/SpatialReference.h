@@ -57,6 +57,7 @@ private:
 
     SpatialReference(std::string definition, std::unique_ptr<Geodesy> geodesy);
 
+    /// What GDAL's TransformBounds makes of the rectangle, at the cost of a PROJ transformation a call.
     bool transformBoundsThroughGdal(osg::BoundingBoxd& bounds, const SpatialReference* to) const;
 
     std::string _definition;
