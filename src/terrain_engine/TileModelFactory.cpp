@@ -88,7 +88,8 @@ void TileModelFactory::buildElevation(TileModel& model, const TileModel* parent,
     if (parent && !parentHF && *_terrainOptions.debug())
         OE_NOTICE << "[TileModelFactory] Could not find a parent tile HF for " << model.tileKey.str() << '\n';
 
-    const HFValue heights = _hfCache->getOrCreateHeightField(frame, model.tileKey, parentHF, progress);
+    const HFValue heights = _hfCache->getOrCreateHeightField(
+        frame, model.tileKey, parentHF, parent ? parent->revision : kNoRevision, progress);
     if (!heights.hf)
         return;
     model.elevationData = {heights.hf, model.tileLocator, heights.isFallback};
@@ -105,10 +106,11 @@ void TileModelFactory::fetchNeighbors(TileModel& model, const MapFrame& frame, P
             const TileKey key = model.tileKey.createNeighborKey(x, y);
             if ((x == 0 && y == 0) || !key.valid())
                 continue;
-            if (const auto parent = liveModel(key.createParentKey()); parent && parent->elevationData.hf)
-                model.elevationData.neighbors.setNeighbor(
-                    x, y,
-                    _hfCache->getOrCreateHeightField(frame, key, parent->elevationData.hf, progress).hf);
+            if (const auto parent = liveModel(key.createParentKey()); parent && parent->elevationData.hf) {
+                const HFValue heights = _hfCache->getOrCreateHeightField(frame, key, parent->elevationData.hf,
+                                                                         parent->revision, progress);
+                model.elevationData.neighbors.setNeighbor(x, y, heights.hf);
+            }
         }
     }
 }
@@ -123,7 +125,8 @@ void TileModelFactory::buildNormalMap(TileModel& model, const TileModel* parent,
         const osg::HeightField* parentHF = parent ? parent->normalData.hf.get() : nullptr;
         if (parentHF && parentHF->getNumColumns() == kPlaceholderNormalMapSize)
             parentHF = nullptr;
-        heights = _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF, progress);
+        heights = _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF,
+                                                         parent ? parent->revision : kNoRevision, progress);
     }
 
     if (heights.isFallback && parent) {

@@ -251,6 +251,32 @@ TEST_F(Paging, UpdatesTilesInPlaceWhenIncremental)
     expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
 }
 
+TEST_F(Paging, SettlesToTheNewHeightsWhereverTheCameraWentMeanwhile)
+{
+    addImage(*map, paint(kRed, 5));
+    addElevation(*map, relief([](double, double) { return 10.0f; }, 1));
+    MapViewer viewer(nodeOf(map, {{"incremental_update", "true"}, {"max_lod", "5"}, {"normal_maps", "true"}}),
+                     64, 64);
+    viewer.lookAt(kSpot, 6000);
+
+    // The tiles that load on the way down take what their parents hold, which is then out of date.
+    addElevation(*map, relief([](double, double) { return 50.0f; }, 1));
+    viewer.lookAt(kSpot, 300);
+    viewer.settle();
+    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 5u);
+    EXPECT_NEAR(*viewer.terrainHeightAt(kSpot.x(), kSpot.y()), 50.0, 0.01);
+    const auto lowest = [](const osg::HeightField* field) {
+        return *std::min_element(field->getHeightList().begin(), field->getHeightList().end());
+    };
+    // Those out of view are built again once they come into view.
+    for (const TileNode* tile : findAll<TileNode>(viewer.mapNode())) {
+        const TileModel& model = *tile->getTileModel();
+        EXPECT_TRUE(tile->isDirty() ||
+                    (lowest(model.elevationData.hf) == 50.0f && lowest(model.normalData.hf) == 50.0f))
+            << tile->getKey().str();
+    }
+}
+
 TEST_F(Paging, RefinesFurtherOnceAFinerLayerIsAddedIncrementally)
 {
     MapViewer viewer(nodeOf(map, {{"incremental_update", "true"}}), 64, 64);
