@@ -153,7 +153,7 @@ TEST(Engine, StartsAtTheFirstLevelUnlessThatTakesTooManyTiles)
     EXPECT_THAT(log.warnings(), testing::ElementsAre(HasSubstr("first_lod")));
 }
 
-TEST(Engine, RebuildsOnceForABatchAndOutlivesNoMap)
+TEST(Engine, RebuildsOnceForABatchOrAShownLayerAndOutlivesNoMap)
 {
     const osg::ref_ptr<Map> map = flatMap();
     const Source source = paint(kRed);
@@ -166,10 +166,12 @@ TEST(Engine, RebuildsOnceForABatchAndOutlivesNoMap)
     const auto heights = addElevation(*map, relief([](double, double) { return 5.0f; }));
     map->endUpdate();
     EXPECT_EQ(source->requests().size(), 2 * requestsPerBuild);
+    heights->setVisible(false);
+    EXPECT_EQ(source->requests().size(), 3 * requestsPerBuild);
 
     node = nullptr;
-    heights->setVisible(false);
-    EXPECT_EQ(source->requests().size(), 2 * requestsPerBuild);
+    heights->setVisible(true);
+    EXPECT_EQ(source->requests().size(), 3 * requestsPerBuild);
 }
 
 TEST(Engine, MakesALoneTileFromTheNearestHeights)
