@@ -148,9 +148,13 @@ TEST(Engine, StartsAtTheFirstLevelUnlessThatTakesTooManyTiles)
 {
     EXPECT_EQ(findAll<TileNode>(*nodeOf(new Map, {{"first_lod", "2"}})).size(), 32u * 4);
 
+    // Level 6 of the globe has 8192 keys, and level 5 2048.
     const support::CapturedLog log;
-    EXPECT_EQ(findAll<TileNode>(*nodeOf(new Map, {{"first_lod", "6"}})).size(), 2u * 4);
-    EXPECT_THAT(log.warnings(), testing::ElementsAre(HasSubstr("first_lod")));
+    EXPECT_EQ(findAll<TileNode>(*nodeOf(new Map, {{"first_lod", "6"}, {"tile_size", "2"}})).size(),
+              2048u * 4);
+    EXPECT_THAT(log.warnings(),
+                testing::ElementsAre(HasSubstr("first_lod of 6 needs more than 2048 root keys; "
+                                               "starting at level 5")));
 }
 
 TEST(Engine, RebuildsOnceForABatchOrAShownLayerAndOutlivesNoMap)
