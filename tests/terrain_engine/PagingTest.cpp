@@ -132,6 +132,40 @@ TEST(PagingProgress, CancelsAfterTwoFramesUnseenAndStaysCancelledToTheEndOfTheLo
     EXPECT_FALSE(progress->isCanceled());
 }
 
+TEST_F(Paging, PagesAndExpiresUnderANodeWithoutARegistry)
+{
+    addImage(*map, paint(kRed, 9));
+    MapViewer viewer(nodeOf(map), 64, 64);
+    const UID engine = engineOf(viewer.mapNode()).getUID();
+    const osg::ref_ptr<TileModel> model =
+        new TileModel({0, 0, 0, map->getProfile()}, 0, MapInfo(map->getProfile()));
+    const osg::ref_ptr<TileNode> tile =
+        osg::ref_ptr(new TileModelCompiler(0, true, {}))->compile(*model, MapFrame(map));
+
+    osg::ref_ptr<TilePagedLOD> lod = new TilePagedLOD(engine, nullptr, new ResourceReleaser);
+    EXPECT_EQ(lod->getDatabaseOptions(), nullptr);
+    lod->addChild(tile);
+    lod->setFileName(TilePagedLOD::kSubTiles, "0/0/0." + std::to_string(engine) + ".osgearth_engine_kq_tile");
+    lod->setRange(TilePagedLOD::kTile, 0.0f, FLT_MAX);
+    lod->setRange(TilePagedLOD::kSubTiles, 0.0f, FLT_MAX);
+    lod->setCenter(tile->getBound().center());
+    const osg::ref_ptr<osg::Group> scene = new osg::Group;
+    scene->addChild(&viewer.mapNode());
+    scene->addChild(lod);
+    viewer.setSceneData(scene);
+    viewer.lookAt(kMiddle, kOverviewRange);
+    EXPECT_EQ(lod->getNumChildren(), 2u);
+
+    osg::NodeList expired;
+    EXPECT_TRUE(lod->removeExpiredChildren(DBL_MAX, UINT_MAX, expired));
+    EXPECT_EQ(expired.size(), 1u);
+    scene->removeChild(lod);
+    viewer.frame();
+    const osg::observer_ptr<TilePagedLOD> gone = lod;
+    lod = nullptr;
+    EXPECT_FALSE(gone.valid());
+}
+
 TEST_F(Paging, GivesUpLoadsOutOfViewAndTakesThemUpAgain)
 {
     const Source slow = relief([](double, double) { return 0.0f; }, 4);
