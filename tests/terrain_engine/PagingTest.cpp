@@ -117,6 +117,27 @@ TEST_F(Paging, ExpiresUnseenTilesOnlyAfterTheirTimeAndLoadsThemAgain)
     EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 4u);
 }
 
+TEST_F(Paging, KeepsUnseenTilesForTheirFramesToo)
+{
+    addImage(*map, paint(kRed, 9));
+    MapViewer viewer(nodeOf(map, {{"max_lod", "4"}, {"min_expiry_frames", "30"}}), 64, 64);
+    viewer.getDatabasePager()->setTargetMaximumNumberOfPageLOD(0);
+    viewer.lookAt(kSpot, 1000);
+    const std::vector<TileNode*> tiles = findAll<TileNode>(viewer.mapNode());
+    const osg::observer_ptr<TileNode> fine =
+        *std::max_element(tiles.begin(), tiles.end(),
+                          [](auto* a, auto* b) { return a->getKey().getLOD() < b->getKey().getLOD(); });
+    ASSERT_EQ(fine->getKey().getLOD(), 4u);
+
+    // Their time is long past, but not their frames.
+    viewer.aimAt(kSpot, 1e6);
+    viewer.skipSeconds(2000);
+    for (int frame = 0; frame < 25; ++frame)
+        viewer.frame();
+    EXPECT_TRUE(fine.valid());
+    EXPECT_TRUE(drawUntil(viewer, [&] { return !fine.valid(); }));
+}
+
 TEST(PagingProgress, CancelsAfterTwoFramesUnseenAndStaysCancelledToTheEndOfTheLoad)
 {
     const osg::ref_ptr<TileNodeRegistry> live = new TileNodeRegistry("live");
