@@ -308,27 +308,40 @@ TEST_F(Paging, UpdatesTilesInPlaceWhenIncremental)
 
 TEST_F(Paging, SettlesToTheNewHeightsWhereverTheCameraWentMeanwhile)
 {
-    addImage(*map, paint(kRed, 5));
-    addElevation(*map, relief([](double, double) { return 10.0f; }, 1));
-    MapViewer viewer(nodeOf(map, {{"incremental_update", "true"}, {"max_lod", "5"}, {"normal_maps", "true"}}),
-                     64, 64);
-    viewer.lookAt(kSpot, 6000);
-
-    // The tiles that load on the way down take what their parents hold, which is then out of date.
-    addElevation(*map, relief([](double, double) { return 50.0f; }, 1));
-    viewer.lookAt(kSpot, 300);
-    viewer.settle();
-    EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 5u);
-    EXPECT_NEAR(*viewer.terrainHeightAt(kSpot.x(), kSpot.y()), 50.0, 0.01);
+    std::atomic<float> height;
+    const std::pair<const char*, std::function<void(MapNode&)>> changes[] = {
+        {"a layer added",
+         [&](MapNode&) { addElevation(*map, relief([](double, double) { return 50.0f; }, 1)); }},
+        {"a region invalidated", [&](MapNode& node) {
+             height = 50.0f;
+             engineOf(node).invalidateRegion(flatExtent(0, 0, kSide, kSide), 0, 99);
+         }}};
     const auto lowest = [](const osg::HeightField* field) {
         return *std::min_element(field->getHeightList().begin(), field->getHeightList().end());
     };
-    // Those out of view are built again once they come into view.
-    for (const TileNode* tile : findAll<TileNode>(viewer.mapNode())) {
-        const TileModel& model = *tile->getTileModel();
-        EXPECT_TRUE(tile->isDirty() ||
-                    (lowest(model.elevationData.hf) == 50.0f && lowest(model.normalData.hf) == 50.0f))
-            << tile->getKey().str();
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        height = 10.0f;
+        map = flatMap();
+        addImage(*map, paint(kRed, 5));
+        addElevation(*map, relief([&](double, double) { return height.load(); }, 1));
+        const Keys keys = {{"incremental_update", "true"}, {"max_lod", "5"}, {"normal_maps", "true"}};
+        MapViewer viewer(nodeOf(map, keys), 64, 64);
+        viewer.lookAt(kSpot, 6000);
+
+        // The tiles that load on the way down take what their parents hold, which is then out of date.
+        change(viewer.mapNode());
+        viewer.lookAt(kSpot, 300);
+        viewer.settle();
+        EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 5u);
+        EXPECT_NEAR(*viewer.terrainHeightAt(kSpot.x(), kSpot.y()), 50.0, 0.01);
+        // Those out of view are built again once they come into view.
+        for (const TileNode* tile : findAll<TileNode>(viewer.mapNode())) {
+            const TileModel& model = *tile->getTileModel();
+            EXPECT_TRUE(tile->isDirty() ||
+                        (lowest(model.elevationData.hf) == 50.0f && lowest(model.normalData.hf) == 50.0f))
+                << tile->getKey().str();
+        }
     }
 }
 
