@@ -31,16 +31,29 @@ void HeightFieldCache::setTileSize(int size)
 }
 
 HFValue HeightFieldCache::getOrCreateHeightField(const MapFrame& frame, const TileKey& key,
-                                                 const osg::HeightField* parentHF, ProgressCallback* progress)
+                                                 const osg::HeightField* parentHF, Revision parentRevision,
+                                                 ProgressCallback* progress)
 {
     const HFKey cacheKey{key, frame.getRevision(), _timesCleared};
     if (const std::optional<HFValue> cached = lookUp(cacheKey, progress))
         return *cached;
 
     HFValue value = create(frame, key, parentHF, progress);
-    if (_enabled && parentHF && value.hf && !isIncomplete(progress))
+    if (isWorthRemembering(value, frame, parentHF, parentRevision, progress))
         _cache.insert(cacheKey, value);
     return value;
+}
+
+bool HeightFieldCache::isWorthRemembering(const HFValue& value, const MapFrame& frame,
+                                          const osg::HeightField* parentHF, Revision parentRevision,
+                                          ProgressCallback* progress) const
+{
+    if (!_enabled || !parentHF || !value.hf || isIncomplete(progress))
+        return false;
+    // Heights taken from a parent that was built before the map changed are out of date themselves. Under
+    // the frame's revision they would be handed back as current once the parent has been built again.
+    const bool drewOnParent = value.isFallback || _useParentAsReferenceHF;
+    return !drewOnParent || parentRevision >= frame.getRevision();
 }
 
 void HeightFieldCache::clear()

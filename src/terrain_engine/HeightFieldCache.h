@@ -24,9 +24,12 @@ public:
     void setTileSize(int size);
 
     /// Only requests that bring the parent's field are remembered: without it, the result may be poorer.
-    /// The field is null when not even a fallback could be made.
+    /// `parentRevision` is the revision of the map that the parent's field was made from; heights drawn from
+    /// a parent older than the frame are not remembered. The field is null when not even a fallback could be
+    /// made.
     HFValue getOrCreateHeightField(const MapFrame& frame, const TileKey& key,
-                                   const osg::HeightField* parentHF, ProgressCallback* progress);
+                                   const osg::HeightField* parentHF, Revision parentRevision,
+                                   ProgressCallback* progress);
 
     void clear();
 
@@ -51,6 +54,8 @@ private:
     std::optional<HFValue> lookUp(const HFKey& key, ProgressCallback* progress);
     HFValue create(const MapFrame& frame, const TileKey& key, const osg::HeightField* parentHF,
                    ProgressCallback* progress) const;
+    bool isWorthRemembering(const HFValue& value, const MapFrame& frame, const osg::HeightField* parentHF,
+                            Revision parentRevision, ProgressCallback* progress) const;
 
     const bool _enabled;
     LRUCache<HFKey, HFValue> _cache;

@@ -148,12 +148,15 @@ void KQTerrainEngineNode::postInitialize(const Map* map, const TerrainOptions& o
 
 void KQTerrainEngineNode::limitFirstLOD(const Profile& profile)
 {
-    const unsigned firstLOD = *_terrainOptions.firstLOD();
-    if (firstLOD == 0 || fitsInMemory(profile, firstLOD))
+    const unsigned asked = *_terrainOptions.firstLOD();
+    unsigned firstLOD = asked;
+    while (firstLOD > 0 && !fitsInMemory(profile, firstLOD))
+        --firstLOD;
+    if (firstLOD == asked)
         return;
-    OE_WARN << kLogTag << "A first_lod of " << firstLOD << " needs more than " << kMostRootKeys
-            << " root keys; starting at level 0 instead\n";
-    _terrainOptions.firstLOD() = 0;
+    OE_WARN << kLogTag << "A first_lod of " << asked << " needs more than " << kMostRootKeys
+            << " root keys; starting at level " << firstLOD << " instead\n";
+    _terrainOptions.firstLOD() = firstLOD;
 }
 
 void KQTerrainEngineNode::dirtyTerrain()

@@ -67,7 +67,6 @@ protected:
     virtual void updateState();
 
 private:
-    class ElevationChangedCallback;
     class MPTerrainEngineNodeMapCallbackProxy;
 
     static constexpr const char* kLogTag = "[MPTerrainEngineNode] ";
@@ -91,8 +90,6 @@ private:
     void addImageLayer(ImageLayer* layer);
     void removeImageLayer(ImageLayer* layer);
     void shareLayer(ImageLayer& layer);
-    void addElevationLayer(ElevationLayer* layer);
-    void removeElevationLayer(ElevationLayer* layer);
     void refresh();
 
     // Render state
@@ -109,7 +106,6 @@ private:
     bool _refreshRequired = false;
     bool _stateUpdateRequired = false;
     osg::ref_ptr<MapCallback> _mapCallback;
-    osg::ref_ptr<ElevationLayerCallback> _elevationCallback;
     /// Only for the thread that changes the map. Null before postInitialize().
     std::unique_ptr<MapFrame> _updateMapFrame;
 

@@ -5,22 +5,8 @@
 
 namespace osgEarth::Drivers::KQTerrainEngine {
 
-/// Both callbacks only observe the engine, as the map and its layers may outlive it.
-class KQTerrainEngineNode::ElevationChangedCallback : public ElevationLayerCallback
-{
-public:
-    explicit ElevationChangedCallback(KQTerrainEngineNode* engine) : _engine(engine) {}
-
-    void onVisibleChanged(TerrainLayer* /*layer*/) override
-    {
-        if (osg::ref_ptr<KQTerrainEngineNode> engine; _engine.lock(engine))
-            engine->refresh();
-    }
-
-private:
-    const osg::observer_ptr<KQTerrainEngineNode> _engine;
-};
-
+/// It only observes the engine, as the map may outlive it. The map also reports an elevation layer that is
+/// shown or hidden, so the engine needs no callback of its own on the layers, which would rebuild it twice.
 class KQTerrainEngineNode::MPTerrainEngineNodeMapCallbackProxy : public MapCallback
 {
 public:
@@ -44,13 +30,10 @@ private:
 
 void KQTerrainEngineNode::startFollowingMap()
 {
-    _elevationCallback = new ElevationChangedCallback(this);
     _mapCallback = new MPTerrainEngineNodeMapCallbackProxy(this);
     getMap()->addMapCallback(_mapCallback);
 
     _batchUpdateInProgress = true;
-    for (const osg::ref_ptr<ElevationLayer>& layer : _updateMapFrame->elevationLayers())
-        addElevationLayer(layer);
     for (const osg::ref_ptr<ImageLayer>& layer : _updateMapFrame->imageLayers())
         addImageLayer(layer);
     _batchUpdateInProgress = false;
@@ -60,8 +43,6 @@ void KQTerrainEngineNode::startFollowingMap()
 void KQTerrainEngineNode::stopFollowingMap()
 {
     getMap()->removeMapCallback(_mapCallback);
-    for (const osg::ref_ptr<ElevationLayer>& layer : _updateMapFrame->elevationLayers())
-        layer->removeCallback(_elevationCallback);
 }
 
 void KQTerrainEngineNode::onMapModelChanged(const MapModelChange& change)
@@ -99,9 +80,11 @@ void KQTerrainEngineNode::onLayersChanged(const MapModelChange& change)
     case MapModelChange::MOVE_IMAGE_LAYER: // Each tile sorts its own layers when it is drawn next.
         return updateState();
     case MapModelChange::ADD_ELEVATION_LAYER:
-        return addElevationLayer(elevationLayer);
     case MapModelChange::REMOVE_ELEVATION_LAYER:
-        return removeElevationLayer(elevationLayer);
+        // A disabled layer has no heights to add or take away.
+        if (elevationLayer && elevationLayer->getEnabled())
+            refresh();
+        return;
     case MapModelChange::MOVE_ELEVATION_LAYER:
     case MapModelChange::TOGGLE_ELEVATION_LAYER:
         return refresh();
@@ -150,22 +133,6 @@ void KQTerrainEngineNode::removeImageLayer(ImageLayer* layer)
         getResources()->releaseTextureImageUnit(*layer->shareImageUnit());
         layer->shareImageUnit().unset();
     }
-    refresh();
-}
-
-void KQTerrainEngineNode::addElevationLayer(ElevationLayer* layer)
-{
-    if (!layer || !layer->getEnabled())
-        return;
-    layer->addCallback(_elevationCallback);
-    refresh();
-}
-
-void KQTerrainEngineNode::removeElevationLayer(ElevationLayer* layer)
-{
-    if (!layer || !layer->getEnabled())
-        return;
-    layer->removeCallback(_elevationCallback);
     refresh();
 }
 

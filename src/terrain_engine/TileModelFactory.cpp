@@ -17,6 +17,13 @@ osg::ref_ptr<osg::HeightField> createFlatField(const TileModel& model, unsigned 
     return HeightFieldUtils::createReferenceHeightField(model.tileKey.getExtent(), size, size);
 }
 
+/// The revision of the map that a live tile's data stands for. A tile that waits to be built again stands for
+/// none, though its revision may be the map's: a region of the map was invalidated under it.
+Revision revisionOfData(const TileNode& tile)
+{
+    return tile.isDirty() ? kNoRevision : tile.getTileModel()->revision;
+}
+
 } // namespace
 
 TileModelFactory::TileModelFactory(TileNodeRegistry* liveTiles, const KQTerrainEngineOptions& options,
@@ -35,10 +42,12 @@ osg::ref_ptr<TileModel> TileModelFactory::createTileModel(const TileKey& key, co
 {
     using TileLoadProfile::timeStep;
 
-    const osg::ref_ptr<const TileModel> parent = liveModel(key.createParentKey());
-    const TileModel* heightsParent = accumulate ? parent.get() : nullptr;
+    const osg::ref_ptr<TileNode> parentTile = _liveTiles->get(key.createParentKey());
+    const TileModel* parent = parentTile ? parentTile->getTileModel() : nullptr;
+    const TileModel* heightsParent = accumulate ? parent : nullptr;
     // What it inherits is only as new as the parent.
-    const Revision revision = parent ? std::min(parent->revision, frame.getRevision()) : frame.getRevision();
+    const Revision revision =
+        parent ? std::min(revisionOfData(*parentTile), frame.getRevision()) : frame.getRevision();
     osg::ref_ptr<TileModel> model = new TileModel(key, revision, frame.getMapInfo());
     model->useParentData = _terrainReqs.parentTexturesRequired();
     model->parentModel = parent;
@@ -67,12 +76,6 @@ void TileModelFactory::clearCaches()
     _normalHFCache->clear();
 }
 
-osg::ref_ptr<const TileModel> TileModelFactory::liveModel(const TileKey& key) const
-{
-    const osg::ref_ptr<TileNode> tile = _liveTiles->get(key);
-    return tile ? tile->getTileModel() : nullptr;
-}
-
 void TileModelFactory::buildImagery(TileModel& model, const TileModel* parent, const MapFrame& frame,
                                     ProgressCallback* progress) const
 {
@@ -88,7 +91,9 @@ void TileModelFactory::buildElevation(TileModel& model, const TileModel* parent,
     if (parent && !parentHF && *_terrainOptions.debug())
         OE_NOTICE << "[TileModelFactory] Could not find a parent tile HF for " << model.tileKey.str() << '\n';
 
-    const HFValue heights = _hfCache->getOrCreateHeightField(frame, model.tileKey, parentHF, progress);
+    // The model's revision is that of the parent's data, where that is older than the frame.
+    const HFValue heights =
+        _hfCache->getOrCreateHeightField(frame, model.tileKey, parentHF, model.revision, progress);
     if (!heights.hf)
         return;
     model.elevationData = {heights.hf, model.tileLocator, heights.isFallback};
@@ -105,10 +110,13 @@ void TileModelFactory::fetchNeighbors(TileModel& model, const MapFrame& frame, P
             const TileKey key = model.tileKey.createNeighborKey(x, y);
             if ((x == 0 && y == 0) || !key.valid())
                 continue;
-            if (const auto parent = liveModel(key.createParentKey()); parent && parent->elevationData.hf)
-                model.elevationData.neighbors.setNeighbor(
-                    x, y,
-                    _hfCache->getOrCreateHeightField(frame, key, parent->elevationData.hf, progress).hf);
+            const osg::ref_ptr<TileNode> parent = _liveTiles->get(key.createParentKey());
+            const TileModel* parentModel = parent ? parent->getTileModel() : nullptr;
+            if (parentModel && parentModel->elevationData.hf) {
+                const HFValue heights = _hfCache->getOrCreateHeightField(
+                    frame, key, parentModel->elevationData.hf, revisionOfData(*parent), progress);
+                model.elevationData.neighbors.setNeighbor(x, y, heights.hf);
+            }
         }
     }
 }
@@ -123,7 +131,8 @@ void TileModelFactory::buildNormalMap(TileModel& model, const TileModel* parent,
         const osg::HeightField* parentHF = parent ? parent->normalData.hf.get() : nullptr;
         if (parentHF && parentHF->getNumColumns() == kPlaceholderNormalMapSize)
             parentHF = nullptr;
-        heights = _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF, progress);
+        heights =
+            _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF, model.revision, progress);
     }
 
     if (heights.isFallback && parent) {

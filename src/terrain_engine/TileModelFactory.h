@@ -28,8 +28,6 @@ protected:
     ~TileModelFactory() override = default;
 
 private:
-    osg::ref_ptr<const TileModel> liveModel(const TileKey& key) const;
-
     void buildImagery(TileModel& model, const TileModel* parent, const MapFrame& frame,
                       ProgressCallback* progress) const;
     void buildElevation(TileModel& model, const TileModel* parent, const MapFrame& frame,

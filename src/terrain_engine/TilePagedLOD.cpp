@@ -126,9 +126,11 @@ TilePagedLOD::TilePagedLOD(UID engineUID, TileNodeRegistry* liveTiles, ResourceR
     : _liveTiles(liveTiles),
       _releaser(releaser),
       _engineUID(engineUID),
-      _progress(new MyProgressCallback(liveTiles))
+      // Without a registry there is no terrain frame to tell how long the node has gone unseen.
+      _progress(liveTiles ? new MyProgressCallback(liveTiles) : nullptr)
 {
-    ensureDatabaseOptions();
+    if (_progress)
+        ensureDatabaseOptions();
 }
 
 TilePagedLOD::~TilePagedLOD()
@@ -163,7 +165,7 @@ void TilePagedLOD::setChildCullBox(unsigned child, const osg::BoundingBox& box, 
 osgDB::Options* TilePagedLOD::ensureDatabaseOptions()
 {
     if (!getDatabaseOptions())
-        setDatabaseOptions(_progress->createDatabaseOptions());
+        setDatabaseOptions(_progress ? _progress->createDatabaseOptions() : Registry::cloneOrCreateOptions());
     return dynamic_cast<osgDB::Options*>(getDatabaseOptions());
 }
 
@@ -196,7 +198,8 @@ void TilePagedLOD::traverse(osg::NodeVisitor& visitor)
             return;
         if (const osg::FrameStamp* now = visitor.getFrameStamp()) {
             setFrameNumberOfLastTraversal(now->getFrameNumber());
-            _progress->noteCullFrame(now->getFrameNumber());
+            if (_progress)
+                _progress->noteCullFrame(now->getFrameNumber());
         }
     }
 
@@ -289,7 +292,7 @@ void TilePagedLOD::requestChild(unsigned child, osg::NodeVisitor& visitor, float
 {
     osg::NodeVisitor::DatabaseRequestHandler* pager = visitor.getDatabaseRequestHandler();
     if (_disableExternalChildrenPaging || !pager || child >= _perRangeDataList.size() ||
-        _progress->isResting(visitor.getFrameStamp()) || isOutOfView(child, visitor))
+        (_progress && _progress->isResting(visitor.getFrameStamp())) || isOutOfView(child, visitor))
         return;
 
     PerRangeData& record = _perRangeDataList[child];
@@ -310,7 +313,7 @@ bool TilePagedLOD::addChild(osg::Node* node)
         return true;
     }
     // A node gets its own tile while it is being built; that one enters the scene along with the node.
-    if (!tile && isInLiveTerrain()) {
+    if (!tile && _liveTiles && isInLiveTerrain()) {
         ArrivalRegistrar registrar(*_liveTiles);
         node->accept(registrar);
     }
@@ -358,6 +361,8 @@ bool TilePagedLOD::removeExpiredChildren(double expiryTime, unsigned expiryFrame
 
 void TilePagedLOD::releaseTiles(osg::Node& graph)
 {
+    if (!_liveTiles)
+        return; // It knows of no tile that would be live.
     ExpirationCollector collector(*_liveTiles);
     graph.accept(collector);
     _releaser->push(collector.tiles);

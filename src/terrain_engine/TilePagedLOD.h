@@ -61,6 +61,7 @@ public:
         std::atomic<double> _restsUntil{-DBL_MAX};
     };
 
+    /// Without a registry of live tiles, it registers no tile, releases none, and gives no load up unseen.
     TilePagedLOD(UID engineUID, TileNodeRegistry* liveTiles, ResourceReleaser* releaser);
 
     /// Null when there is no child, and for the root.
@@ -128,7 +129,7 @@ private:
     double _distanceFactor = 1.0;
     std::optional<HeightFieldUtils::ClusterCullingCone> _clusterCullingCone;
     std::optional<Refinement> _stoppedRefinement;
-    const osg::ref_ptr<MyProgressCallback> _progress;
+    const osg::ref_ptr<MyProgressCallback> _progress; ///< Null without a registry.
 };
 
 } // namespace osgEarth::Drivers::KQTerrainEngine

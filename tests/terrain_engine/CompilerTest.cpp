@@ -176,6 +176,40 @@ TEST_F(Compiler, FacesTheSurfaceUpAndTheSkirtsOut)
                 testing::AllOf(testing::Ge(tightDepth - 1), testing::Le(1.3 * tightDepth)));
 }
 
+TEST_F(Compiler, BreaksASkirtAtAnEdgePointWithoutAVertexAndLowersItsRawHeights)
+{
+    // Either takes one point from the middle of an edge, and with it the two skirt quads on either side.
+    const auto withoutHeightThere = [](double x, double y) {
+        return x == 5000 && y == 0 ? NO_DATA_VALUE : 100.0f;
+    };
+    const std::pair<const char*, osg::ref_ptr<TileNode>> cases[] = {
+        {"unsampled", compile(modelOf(key(), withoutHeightThere))},
+        {"masked", compileMasked({rectangle(15500, 7700, 16500, 8300, 100)})}};
+    constexpr double kGridStep = kSide / 16;
+    for (const auto& [name, tile] : cases) {
+        SCOPED_TRACE(name);
+        int skirtTriangles = 0;
+        for (const Triangle& triangle : trianglesOf(*tile)) {
+            if (std::min({triangle[0].z(), triangle[1].z(), triangle[2].z()}) > 99.0)
+                continue;
+            ++skirtTriangles;
+            for (int i = 0; i < 3; ++i) {
+                const osg::Vec3d side = triangle[i] - triangle[(i + 1) % 3];
+                ASSERT_LE(osg::Vec2d(side.x(), side.y()).length(), kGridStep + 0.01) << "across the gap";
+            }
+        }
+        EXPECT_EQ(skirtTriangles, 128 - 4);
+
+        const KQGeometry& surface = surfaceOf(*tile);
+        const auto& positions = as<osg::Vec3Array>(surface.getVertexArray());
+        for (const int attribute : {kUpAttribute, kParentAttribute}) {
+            const auto& attributes = as<osg::Vec4Array>(surface.getVertexAttribArray(attribute));
+            for (std::size_t i = 0; i < positions.size(); ++i)
+                ASSERT_NEAR(attributes[i].w(), (osg::Vec3d(positions[i]) * tile->getMatrix()).z(), 0.01) << i;
+        }
+    }
+}
+
 TEST_F(Compiler, SplitsQuadsAlongTheirMoreLevelDiagonalWhenAsked)
 {
     const auto model = modelOf(key(), [](double x, double y) { return x + y == 0 ? 100.0f : 0.0f; });

@@ -148,12 +148,16 @@ TEST(Engine, StartsAtTheFirstLevelUnlessThatTakesTooManyTiles)
 {
     EXPECT_EQ(findAll<TileNode>(*nodeOf(new Map, {{"first_lod", "2"}})).size(), 32u * 4);
 
+    // Level 6 of the globe has 8192 keys, and level 5 2048.
     const support::CapturedLog log;
-    EXPECT_EQ(findAll<TileNode>(*nodeOf(new Map, {{"first_lod", "6"}})).size(), 2u * 4);
-    EXPECT_THAT(log.warnings(), testing::ElementsAre(HasSubstr("first_lod")));
+    EXPECT_EQ(findAll<TileNode>(*nodeOf(new Map, {{"first_lod", "6"}, {"tile_size", "2"}})).size(),
+              2048u * 4);
+    EXPECT_THAT(log.warnings(),
+                testing::ElementsAre(HasSubstr("first_lod of 6 needs more than 2048 root keys; "
+                                               "starting at level 5")));
 }
 
-TEST(Engine, RebuildsOnceForABatchAndOutlivesNoMap)
+TEST(Engine, RebuildsOnceForABatchOrAShownLayerAndOutlivesNoMap)
 {
     const osg::ref_ptr<Map> map = flatMap();
     const Source source = paint(kRed);
@@ -166,10 +170,12 @@ TEST(Engine, RebuildsOnceForABatchAndOutlivesNoMap)
     const auto heights = addElevation(*map, relief([](double, double) { return 5.0f; }));
     map->endUpdate();
     EXPECT_EQ(source->requests().size(), 2 * requestsPerBuild);
+    heights->setVisible(false);
+    EXPECT_EQ(source->requests().size(), 3 * requestsPerBuild);
 
     node = nullptr;
-    heights->setVisible(false);
-    EXPECT_EQ(source->requests().size(), 2 * requestsPerBuild);
+    heights->setVisible(true);
+    EXPECT_EQ(source->requests().size(), 3 * requestsPerBuild);
 }
 
 TEST(Engine, MakesALoneTileFromTheNearestHeights)

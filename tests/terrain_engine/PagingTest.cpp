@@ -117,6 +117,27 @@ TEST_F(Paging, ExpiresUnseenTilesOnlyAfterTheirTimeAndLoadsThemAgain)
     EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 4u);
 }
 
+TEST_F(Paging, KeepsUnseenTilesForTheirFramesToo)
+{
+    addImage(*map, paint(kRed, 9));
+    MapViewer viewer(nodeOf(map, {{"max_lod", "4"}, {"min_expiry_frames", "30"}}), 64, 64);
+    viewer.getDatabasePager()->setTargetMaximumNumberOfPageLOD(0);
+    viewer.lookAt(kSpot, 1000);
+    const std::vector<TileNode*> tiles = findAll<TileNode>(viewer.mapNode());
+    const osg::observer_ptr<TileNode> fine =
+        *std::max_element(tiles.begin(), tiles.end(),
+                          [](auto* a, auto* b) { return a->getKey().getLOD() < b->getKey().getLOD(); });
+    ASSERT_EQ(fine->getKey().getLOD(), 4u);
+
+    // Their time is long past, but not their frames.
+    viewer.aimAt(kSpot, 1e6);
+    viewer.skipSeconds(2000);
+    for (int frame = 0; frame < 25; ++frame)
+        viewer.frame();
+    EXPECT_TRUE(fine.valid());
+    EXPECT_TRUE(drawUntil(viewer, [&] { return !fine.valid(); }));
+}
+
 TEST(PagingProgress, CancelsAfterTwoFramesUnseenAndStaysCancelledToTheEndOfTheLoad)
 {
     const osg::ref_ptr<TileNodeRegistry> live = new TileNodeRegistry("live");
@@ -130,6 +151,40 @@ TEST(PagingProgress, CancelsAfterTwoFramesUnseenAndStaysCancelledToTheEndOfTheLo
     EXPECT_TRUE(progress->isCanceled());
     progress->beginLoad();
     EXPECT_FALSE(progress->isCanceled());
+}
+
+TEST_F(Paging, PagesAndExpiresUnderANodeWithoutARegistry)
+{
+    addImage(*map, paint(kRed, 9));
+    MapViewer viewer(nodeOf(map), 64, 64);
+    const UID engine = engineOf(viewer.mapNode()).getUID();
+    const osg::ref_ptr<TileModel> model =
+        new TileModel({0, 0, 0, map->getProfile()}, 0, MapInfo(map->getProfile()));
+    const osg::ref_ptr<TileNode> tile =
+        osg::ref_ptr(new TileModelCompiler(0, true, {}))->compile(*model, MapFrame(map));
+
+    osg::ref_ptr<TilePagedLOD> lod = new TilePagedLOD(engine, nullptr, new ResourceReleaser);
+    EXPECT_EQ(lod->getDatabaseOptions(), nullptr);
+    lod->addChild(tile);
+    lod->setFileName(TilePagedLOD::kSubTiles, "0/0/0." + std::to_string(engine) + ".osgearth_engine_kq_tile");
+    lod->setRange(TilePagedLOD::kTile, 0.0f, FLT_MAX);
+    lod->setRange(TilePagedLOD::kSubTiles, 0.0f, FLT_MAX);
+    lod->setCenter(tile->getBound().center());
+    const osg::ref_ptr<osg::Group> scene = new osg::Group;
+    scene->addChild(&viewer.mapNode());
+    scene->addChild(lod);
+    viewer.setSceneData(scene);
+    viewer.lookAt(kMiddle, kOverviewRange);
+    EXPECT_EQ(lod->getNumChildren(), 2u);
+
+    osg::NodeList expired;
+    EXPECT_TRUE(lod->removeExpiredChildren(DBL_MAX, UINT_MAX, expired));
+    EXPECT_EQ(expired.size(), 1u);
+    scene->removeChild(lod);
+    viewer.frame();
+    const osg::observer_ptr<TilePagedLOD> gone = lod;
+    lod = nullptr;
+    EXPECT_FALSE(gone.valid());
 }
 
 TEST_F(Paging, GivesUpLoadsOutOfViewAndTakesThemUpAgain)
@@ -249,6 +304,45 @@ TEST_F(Paging, UpdatesTilesInPlaceWhenIncremental)
     EXPECT_NEAR(*viewer.terrainHeightAt(kSpot.x(), kSpot.y()), 50.0, 0.01);
     EXPECT_NEAR(*viewer.terrainHeightAt(4500, 3000), 10.0, 0.01);
     expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
+}
+
+TEST_F(Paging, SettlesToTheNewHeightsWhereverTheCameraWentMeanwhile)
+{
+    std::atomic<float> height;
+    const std::pair<const char*, std::function<void(MapNode&)>> changes[] = {
+        {"a layer added",
+         [&](MapNode&) { addElevation(*map, relief([](double, double) { return 50.0f; }, 1)); }},
+        {"a region invalidated", [&](MapNode& node) {
+             height = 50.0f;
+             engineOf(node).invalidateRegion(flatExtent(0, 0, kSide, kSide), 0, 99);
+         }}};
+    const auto lowest = [](const osg::HeightField* field) {
+        return *std::min_element(field->getHeightList().begin(), field->getHeightList().end());
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        height = 10.0f;
+        map = flatMap();
+        addImage(*map, paint(kRed, 5));
+        addElevation(*map, relief([&](double, double) { return height.load(); }, 1));
+        const Keys keys = {{"incremental_update", "true"}, {"max_lod", "5"}, {"normal_maps", "true"}};
+        MapViewer viewer(nodeOf(map, keys), 64, 64);
+        viewer.lookAt(kSpot, 6000);
+
+        // The tiles that load on the way down take what their parents hold, which is then out of date.
+        change(viewer.mapNode());
+        viewer.lookAt(kSpot, 300);
+        viewer.settle();
+        EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 5u);
+        EXPECT_NEAR(*viewer.terrainHeightAt(kSpot.x(), kSpot.y()), 50.0, 0.01);
+        // Those out of view are built again once they come into view.
+        for (const TileNode* tile : findAll<TileNode>(viewer.mapNode())) {
+            const TileModel& model = *tile->getTileModel();
+            EXPECT_TRUE(tile->isDirty() ||
+                        (lowest(model.elevationData.hf) == 50.0f && lowest(model.normalData.hf) == 50.0f))
+                << tile->getKey().str();
+        }
+    }
 }
 
 TEST_F(Paging, RefinesFurtherOnceAFinerLayerIsAddedIncrementally)

@@ -124,6 +124,22 @@ TEST_F(TileData, RemembersHeightsButNotThoseOfAFailedOrCancelledLoad)
     EXPECT_NE(modelOf(2, 0, 0)->elevationData.hf, model->elevationData.hf) << "a new revision of the map";
 }
 
+TEST_F(TileData, TakesNoHeightsBackFromTheTimeItsParentWasOutOfDate)
+{
+    const auto flat = [](float height) { return relief([height](double, double) { return height; }, 1); };
+    addElevation(*map, flat(10));
+    addLiveTile(1, 0, 0);
+    addElevation(*map, flat(50));
+    const auto early = modelOf(2, 0, 0);
+    EXPECT_EQ(early->elevationData.hf->getHeight(0, 0), 10.0f);
+    EXPECT_LT(early->revision, MapFrame(map).getRevision());
+
+    addLiveTile(1, 0, 0);
+    const auto late = modelOf(2, 0, 0);
+    EXPECT_EQ(late->elevationData.hf->getHeight(0, 0), 50.0f);
+    EXPECT_EQ(late->revision, MapFrame(map).getRevision());
+}
+
 TEST_F(TileData, FetchesTheNeighboursWhoseParentsAreLive)
 {
     options.normalizeEdges() = true;
