@@ -62,6 +62,13 @@ void TestHost::close(CGlobeViewPort& view)
     EXPECT_TRUE(pumpUntil([&] { return !designRoot.valid(); }));
 }
 
+void TestHost::destroy(CGlobeViewPort& view)
+{
+    _activeView = nullptr;
+    _views.erase(std::find(_views.begin(), _views.end(), &view));
+    view.Destroy();
+}
+
 void TestHost::beforeNextFrame(CGlobeViewPort& view, const std::function<void()>& function)
 {
     std::atomic<bool> done{false};

@@ -47,6 +47,8 @@ public:
     CGlobeViewPort& open(const std::string& mapText = kBareGlobe);
     /// Returns when the render thread has deleted the view.
     void close(CGlobeViewPort& view);
+    /// Returns as soon as the view has been handed over for deletion.
+    void destroy(CGlobeViewPort& view);
 
     /// Runs a function on the render thread before the view's next frame, and waits for it.
     static void beforeNextFrame(

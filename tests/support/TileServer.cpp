@@ -95,9 +95,11 @@ void TileServer::acceptConnections()
         connections.remove_if([](const std::future<void>& served) {
             return served.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
+        ++_openConnections;
         connections.push_back(std::async(std::launch::async, [this, connection] {
             serve(connection);
             close(connection);
+            --_openConnections;
         }));
     }
 }

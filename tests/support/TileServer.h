@@ -45,6 +45,8 @@ public:
     std::vector<std::string> requests() const;
     /// The same, and forgets them.
     std::vector<std::string> takeRequests();
+    /// The connections that the clients have not closed yet.
+    int openConnections() const { return _openConnections; }
 
 private:
     void acceptConnections();
@@ -56,6 +58,7 @@ private:
     int _port = 0;
     std::atomic<Behaviour> _behaviour{SERVE};
     std::atomic<bool> _stopping{false};
+    std::atomic<int> _openConnections{0};
     mutable std::mutex _mutex;
     std::vector<std::string> _requests;
     std::thread _acceptor;

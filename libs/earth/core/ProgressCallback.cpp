@@ -1,6 +1,15 @@
 #include "earth/core/ProgressCallback.h"
 
+#include <osgDB/DatabasePager>
+
 namespace osgEarth {
+
+bool isPagerStopping()
+{
+    const auto* thread =
+        dynamic_cast<const osgDB::DatabasePager::DatabaseThread*>(OpenThreads::Thread::CurrentThread());
+    return thread && thread->getDone();
+}
 
 void ProgressCallback::reset()
 {

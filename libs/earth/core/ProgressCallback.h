@@ -9,6 +9,10 @@
 
 namespace osgEarth {
 
+/// Whether the calling thread is a database pager's, and its pager has been told to stop. The pager then
+/// waits for the thread: its view is closing, or the process is exiting.
+bool isPagerStopping();
+
 /// Goes along with one load: tells it when to give up, and collects its statistics. Any thread.
 class ProgressCallback : public osg::Referenced
 {
@@ -29,8 +33,8 @@ public:
         std::map<std::string, double> _figures;
     };
 
-    /// Polled by the load.
-    virtual bool isCanceled() { return _canceled; }
+    /// Polled by the load. A load on a database pager's thread is also cancelled once the pager stops.
+    virtual bool isCanceled() { return _canceled || isPagerStopping(); }
     void cancel() { _canceled = true; }
 
     /// Set by a source that failed for a reason that may pass, such as a server that is down. What the load
@@ -52,10 +56,10 @@ private:
     Stats _stats;
 };
 
-/// A load without a callback is never cancelled.
+/// A load without a callback is cancelled only when its pager stops.
 inline bool isCanceled(ProgressCallback* progress)
 {
-    return progress && progress->isCanceled();
+    return progress ? progress->isCanceled() : isPagerStopping();
 }
 
 } // namespace osgEarth

@@ -22,6 +22,8 @@ constexpr auto kPauseBeforeRetry = 100ms;
 constexpr auto kRetryWindow = 1s;
 constexpr long kMaxRedirects = 5;
 constexpr long kStalledBytesPerSecond = 100;
+/// How soon a transfer ends once its load is cancelled.
+constexpr int kCancelCheckMilliseconds = 20;
 
 /// What all clients share.
 struct Process
@@ -124,17 +126,14 @@ public:
 
         set(CURLOPT_WRITEFUNCTION, &receive);
         set(CURLOPT_WRITEDATA, this);
-        set(CURLOPT_NOPROGRESS, 0L);
-        set(CURLOPT_XFERINFOFUNCTION, &shouldAbort);
     }
 
     FetchResult get(const std::string& url, ProgressCallback* progress)
     {
         set(CURLOPT_URL, url.c_str());
-        set(CURLOPT_XFERINFODATA, progress);
         applyProxy();
 
-        const CURLcode error = curl_easy_perform(_handle.get());
+        const CURLcode error = perform(progress);
         std::string body = std::exchange(_body, {});
         if (error == CURLE_WRITE_ERROR)
             return FetchResult::failure(FetchResult::FAILED,
@@ -173,13 +172,37 @@ private:
         return count;
     }
 
-    /// libcurl asks at least once a second.
-    static int shouldAbort(void* progress, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    /// Runs the transfer, and looks between its steps whether the load has been cancelled. Waiting for a
+    /// server that sends nothing, libcurl would call a progress function only once a second.
+    CURLcode perform(ProgressCallback* progress)
     {
-        return isCanceled(static_cast<ProgressCallback*>(progress));
+        curl_multi_add_handle(_transfers.get(), _handle.get());
+        const CURLcode error = transfer(progress);
+        // Mid-transfer, this closes the connection, so that the server sees at once that the client has gone.
+        curl_multi_remove_handle(_transfers.get(), _handle.get());
+        return error;
+    }
+
+    CURLcode transfer(ProgressCallback* progress)
+    {
+        for (int running = 1; running;) {
+            if (isCanceled(progress))
+                return CURLE_ABORTED_BY_CALLBACK;
+            if (curl_multi_perform(_transfers.get(), &running) != CURLM_OK)
+                return CURLE_FAILED_INIT;
+            if (running &&
+                curl_multi_poll(_transfers.get(), nullptr, 0, kCancelCheckMilliseconds, nullptr) != CURLM_OK)
+                return CURLE_FAILED_INIT;
+        }
+        int queued = 0;
+        const CURLMsg* done = curl_multi_info_read(_transfers.get(), &queued);
+        return done && done->msg == CURLMSG_DONE ? done->data.result : CURLE_FAILED_INIT;
     }
 
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> _handle{curl_easy_init(), &curl_easy_cleanup};
+    /// Holds the open connection between requests. Declared after the handle, so destroyed before it.
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> _transfers{curl_multi_init(),
+                                                                           &curl_multi_cleanup};
     const std::size_t _maxBytes;
     std::string _body;
 };

@@ -71,19 +71,34 @@ TEST(HTTPClient, LeavesAStalledServerAloneButNotTheOthers)
     EXPECT_EQ(HTTPClient().get(sound.url("/")).status, FetchResult::OK);
 }
 
+/// How long a cancelled request may go on.
+constexpr auto kLongestCancellation = 500ms;
+constexpr auto kSettling = 300ms;
+
 TEST(HTTPClient, GivesUpARequestUnderWayWhenCancelled)
 {
+    /// Cancels the request a moment after the server has it, when the transfer has settled down to wait.
     struct OnceRequested : ProgressCallback
     {
         explicit OnceRequested(const TileServer& watched) : server(watched) {}
-        bool isCanceled() override { return !server.requests().empty(); }
+        bool isCanceled() override
+        {
+            if (server.requests().empty())
+                return false;
+            if (!arrived)
+                arrived = std::chrono::steady_clock::now();
+            return std::chrono::steady_clock::now() > *arrived + kSettling;
+        }
         const TileServer& server;
+        std::optional<std::chrono::steady_clock::time_point> arrived;
     };
 
     TileServer server(echo);
     server.setBehaviour(TileServer::STALL);
     const osg::ref_ptr progress = new OnceRequested(server);
     EXPECT_EQ(HTTPClient().get(server.url("/"), progress).status, FetchResult::CANCELED);
+    EXPECT_LT(std::chrono::steady_clock::now() - *progress->arrived, kSettling + kLongestCancellation)
+        << "libcurl asks a stalled transfer's progress function only once a second";
 
     server.setBehaviour(TileServer::SERVE);
     EXPECT_EQ(HTTPClient().get(server.url("/")).status, FetchResult::OK) << "the server was not to blame";

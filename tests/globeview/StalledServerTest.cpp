@@ -1,0 +1,179 @@
+// Closing a view whose tile server has stopped answering, while the view's reads wait for it.
+
+#include "globeview/IGlobeViewFactory.h"
+#include "globeview/TestHost.h"
+#include "manipulator/Map3DManipulator.h"
+#include "support/Desktop.h"
+#include "support/TileServer.h"
+
+#include <gmock/gmock.h>
+#include <osg/Image>
+#include <osgDB/DatabasePager>
+#include <osgDB/WriteFile>
+#include <osgViewer/Viewer>
+
+#include <cstring>
+#include <future>
+#include <iostream>
+#include <optional>
+
+using namespace std::chrono_literals;
+using support::pumpUntil;
+using support::TileServer;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+/// How long closing a view may hold up anything else, and the process's exit.
+constexpr auto kLongestWait = 500ms;
+constexpr auto kLongestExit = 1s;
+/// Of the four pager threads that read from the network, this many wait for the server as the view closes.
+constexpr int kStalledReads = 3;
+constexpr auto kDeletionUnderWay = 100ms;
+
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+/// Notes when each frame of a view has been drawn.
+struct FrameTimes : osg::Camera::DrawCallback
+{
+    void operator()(osg::RenderInfo&) const override
+    {
+        const std::lock_guard lock(mutex);
+        times.push_back(Clock::now());
+    }
+
+    /// The longest time without a frame from the start on, up to now.
+    Clock::duration longestGapSince(Clock::time_point start) const
+    {
+        const std::lock_guard lock(mutex);
+        Clock::time_point last = start;
+        Clock::duration longest{};
+        for (const Clock::time_point time : times) {
+            if (time < start)
+                continue;
+            longest = std::max(longest, time - last);
+            last = time;
+        }
+        return std::max(longest, Clock::now() - last);
+    }
+
+    mutable std::mutex mutex;
+    mutable std::vector<Clock::time_point> times;
+};
+
+/// A blank picture, as a PNG file holds it.
+std::string blankTile(const support::TempFolder& folder)
+{
+    const osg::ref_ptr<osg::Image> picture = new osg::Image;
+    picture->allocateImage(256, 256, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    osgDB::writeImageFile(*picture, folder.file("tile.png"));
+    return support::readFile(folder.file("tile.png"));
+}
+
+class StalledServer : public TestHost
+{
+protected:
+    /// A view on a layer of the server's, with reads waiting for it.
+    CGlobeViewPort& openStalledView()
+    {
+        CGlobeViewPort& view = open("<map><image driver='gdal' url='" + support::builtFile("data/world.tif") +
+                                    "'/><image driver='xyz' profile='global-geodetic' url='" +
+                                    _server->url("/{z}/{x}/{y}.png") + "'/></map>");
+        settle(view);
+
+        _server->setBehaviour(TileServer::STALL);
+        auto& camera =
+            dynamic_cast<osgEarth::Util::Map3DManipulator&>(*view.GetViewer()->getCameraManipulator());
+        beforeNextFrame(view, [&] { camera.setViewpoint({"", 10.0, 45.0, 0.0, 0.0, -60.0, 300e3}); });
+        EXPECT_TRUE(pumpUntil([&] { return _server->openConnections() >= kStalledReads; }));
+        return view;
+    }
+
+    const std::string _tile = blankTile(_folder);
+    /// Optional, so that a child process can stop it before it exits: its threads would count as leaked.
+    std::optional<TileServer> _server{std::in_place, [this](const std::string&) {
+                                          return TileServer::Answer{200, _tile};
+                                      }};
+};
+
+TEST_F(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
+{
+    CGlobeViewPort& staying = open();
+    CGlobeViewPort& alsoClosing = open();
+    const osg::ref_ptr<FrameTimes> frames = new FrameTimes;
+    IGlobeViewFactory::SuspendOnFramed(true);
+    staying.GetViewer()->getCamera()->setFinalDrawCallback(frames);
+    IGlobeViewFactory::SuspendOnFramed(false);
+    CGlobeViewPort& stalled = openStalledView();
+
+    const Clock::time_point closed = Clock::now();
+    std::future<Clock::time_point> readsEnded = std::async(std::launch::async, [&] {
+        EXPECT_TRUE(support::waitUntil([&] { return _server->openConnections() == 0; }));
+        return Clock::now();
+    });
+    destroy(stalled);
+    const Clock::duration destroying = Clock::now() - closed;
+    // The render thread is deleting the view by then.
+    EXPECT_TRUE(pumpUntil([&] { return Clock::now() - closed > kDeletionUnderWay; }));
+    std::future<Clock::duration> pause = std::async(std::launch::async, [] {
+        const Clock::time_point asked = Clock::now();
+        IGlobeViewFactory::SuspendOnFramed(true);
+        const Clock::duration waited = Clock::now() - asked;
+        IGlobeViewFactory::SuspendOnFramed(false);
+        return waited;
+    });
+    const Clock::time_point closingOther = Clock::now();
+    destroy(alsoClosing);
+
+    const Clock::duration otherDestroying = Clock::now() - closingOther;
+    const Clock::duration pausing = pause.get();
+    const Clock::duration reading = readsEnded.get() - closed;
+    // By then the view has been deleted, or the render thread is stuck, which the gap shows.
+    EXPECT_TRUE(pumpUntil([&] { return Clock::now() - closed > 2 * kLongestWait; }));
+
+    const std::pair<const char*, Clock::duration> waits[] = {
+        {"DestroyMs", destroying},
+        {"OtherDestroyMs", otherDestroying},
+        {"PauseMs", pausing},
+        {"ReadsEndMs", reading},
+        {"LongestFrameGapMs", frames->longestGapSince(closed)},
+    };
+    for (const auto& [name, wait] : waits) {
+        RecordProperty(name, std::to_string(milliseconds(wait)));
+        EXPECT_LT(wait, kLongestWait) << name;
+    }
+}
+
+/// The child process says on its error stream when it closed its view.
+constexpr const char* kClosedAt = "closed at tick ";
+
+bool endedSoonAfterClosing(const std::string& errors)
+{
+    const std::size_t found = errors.rfind(kClosedAt);
+    if (found == std::string::npos)
+        return false;
+    const Clock::time_point closed{Clock::duration(std::stoll(errors.substr(found + strlen(kClosedAt))))};
+    const Clock::duration exit = Clock::now() - closed;
+    std::cout << "The process ended " << milliseconds(exit) << " ms after it closed its view\n";
+    return exit < kLongestExit;
+}
+
+TEST_F(StalledServer, TheProcessEndsSoonAfterItsLastViewCloses)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto closeAndExit = [&] {
+        destroy(openStalledView());
+        std::cerr << kClosedAt << Clock::now().time_since_epoch().count() << std::endl;
+        // The server must not end the reads itself.
+        EXPECT_TRUE(support::waitUntil([&] { return _server->openConnections() == 0; }));
+        _server.reset();
+        std::filesystem::remove_all(_folder.path());
+        std::exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+    };
+    EXPECT_EXIT(closeAndExit(), testing::ExitedWithCode(0), testing::Truly(endedSoonAfterClosing));
+}
+
+} // namespace
