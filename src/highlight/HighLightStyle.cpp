@@ -1,5 +1,6 @@
 #include "highlight/HighLightStyle.h"
 
+#include "earth/core/Notify.h"
 #include "helpers/StringConvUtil.h"
 #include "host/xml/CFileToolkit.h"
 #include "host/xml/CXmlDocument.h"
@@ -35,6 +36,17 @@ std::string ReadTextFile(const CString& path)
     return text;
 }
 
+/// Told once the XML reader has refused the file, which it does without saying why.
+const char* WhyNotLoaded(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return "there is no such file";
+    if (std::filesystem::is_directory(path, error) || !std::ifstream(path))
+        return "it cannot be read";
+    return "it is not well-formed XML";
+}
+
 HighLightStyle ReadStyle(const toolkit::CXmlElement& element, const CString& folder)
 {
     return {element.GetAttrValue(kStyleNameAttribute, L""),
@@ -47,8 +59,13 @@ HighLightStyle ReadStyle(const toolkit::CXmlElement& element, const CString& fol
 std::optional<std::vector<HighLightStyle>> ReadHighLightStyles(const CString& settingsPath)
 {
     toolkit::CXmlDocument document;
-    if (!document.LoadFile(settingsPath.c_str(), toolkit::kDetectFormat))
+    if (!document.LoadFile(settingsPath.c_str(), toolkit::kDetectFormat)) {
+        // Without styles a selection shows nothing, which would otherwise look like a fault of the view.
+        const std::string path = StringConvUtil::UnicodeToANSI(settingsPath);
+        OE_WARN << "[HighLightManager] Cannot load the highlight settings \"" << path
+                << "\": " << WhyNotLoaded(path) << std::endl;
         return std::nullopt;
+    }
 
     const CString folder = toolkit::CFileToolkit::GetFileDirectory(settingsPath);
     const toolkit::CXmlElements& elements = *document.GetElementRoot()->GetChildElements(1);
