@@ -36,7 +36,7 @@ std::string ReadTextFile(const CString& path)
     return text;
 }
 
-/// Told once the XML reader has refused the file, which it does without saying why.
+/// Why the XML reader refused the file, which it does not say itself.
 const char* WhyNotLoaded(const std::string& path)
 {
     std::error_code error;

@@ -32,10 +32,13 @@ void removePartialsOf(const fs::path& file)
 {
     const std::string prefix = file.stem().string() + ".partial-";
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path(), error)) {
-        const fs::path name = entry.path().filename();
-        if (name.string().rfind(prefix, 0) == 0 && name.extension() == file.extension())
-            fs::remove(entry.path(), error);
+    for (fs::directory_iterator entry(file.parent_path(), error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const fs::path name = entry->path().filename();
+        if (name.string().rfind(prefix, 0) == 0 && name.extension() == file.extension()) {
+            std::error_code ignored;
+            fs::remove(entry->path(), ignored);
+        }
     }
 }
 
