@@ -36,15 +36,21 @@ std::string ReadTextFile(const CString& path)
     return text;
 }
 
-/// Why the XML reader refused the file, which it does not say itself.
-const char* WhyNotLoaded(const std::string& path)
+/// Null once the document holds the file, else the reason why it cannot. What is not a file never reaches
+/// the XML reader, which would take a folder for a file of endless length.
+const char* Load(toolkit::CXmlDocument& document, const CString& path)
 {
+    const std::string narrowPath = StringConvUtil::UnicodeToANSI(path);
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(narrowPath, error))
         return "there is no such file";
-    if (std::filesystem::is_directory(path, error) || !std::ifstream(path))
+    if (!std::filesystem::is_regular_file(narrowPath, error))
+        return "it is not a file";
+    if (!std::ifstream(narrowPath))
         return "it cannot be read";
-    return "it is not well-formed XML";
+    if (!document.LoadFile(path.c_str(), toolkit::kDetectFormat))
+        return "it is not well-formed XML";
+    return nullptr;
 }
 
 HighLightStyle ReadStyle(const toolkit::CXmlElement& element, const CString& folder)
@@ -59,11 +65,10 @@ HighLightStyle ReadStyle(const toolkit::CXmlElement& element, const CString& fol
 std::optional<std::vector<HighLightStyle>> ReadHighLightStyles(const CString& settingsPath)
 {
     toolkit::CXmlDocument document;
-    if (!document.LoadFile(settingsPath.c_str(), toolkit::kDetectFormat)) {
+    if (const char* reason = Load(document, settingsPath)) {
         // Without styles a selection shows nothing, which would otherwise look like a fault of the view.
-        const std::string path = StringConvUtil::UnicodeToANSI(settingsPath);
-        OE_WARN << "[HighLightManager] Cannot load the highlight settings \"" << path
-                << "\": " << WhyNotLoaded(path) << std::endl;
+        OE_WARN << "[HighLightManager] Cannot load the highlight settings \""
+                << StringConvUtil::UnicodeToANSI(settingsPath) << "\": " << reason << std::endl;
         return std::nullopt;
     }
 

@@ -79,10 +79,10 @@ TEST_F(HighLightManagerTest, ASettingsFileThatCannotBeLoadedGivesOneWarningWithI
 {
     const std::pair<std::string, const char*> cases[] = {
         {folder.file("absent.xml"), "no such file"},
-        {folder.file("System"), "cannot be read"},
+        {folder.file("folder.xml"), "not a file"},
         {folder.write("cut.xml", "<s><s StyleName='Sky' HighLightFile='on.txt'/>"), "not well-formed"},
     };
-    std::filesystem::create_directories(folder.file("System"));
+    std::filesystem::create_directories(folder.file("folder.xml"));
     for (const auto& [file, reason] : cases) {
         const support::CapturedLog log;
         EXPECT_FALSE(manager.LoadSetting(StringConvUtil::AnsiToUNICODE(file)));
