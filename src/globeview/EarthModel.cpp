@@ -36,10 +36,12 @@ bool isLabel(const osg::Node* node)
     return std::string_view(node->className()) == "LabelNode";
 }
 
+/// A drawable may stand directly under a group, where a geode would once have held it.
 bool canBeElement(const osg::Node& node)
 {
     bool isMarked = false;
-    return node.asGeode() || (node.asGroup() && node.getUserValue(kElementUserValue, isMarked) && isMarked);
+    return node.asGeode() || node.asDrawable() ||
+           (node.asGroup() && node.getUserValue(kElementUserValue, isMarked) && isMarked);
 }
 
 osg::ref_ptr<ElementRef> findTransientElement(osg::Node* node)

@@ -1,5 +1,6 @@
 #include "highlight/HighLightStyle.h"
 
+#include "earth/core/Notify.h"
 #include "helpers/StringConvUtil.h"
 #include "host/xml/CFileToolkit.h"
 #include "host/xml/CXmlDocument.h"
@@ -35,6 +36,23 @@ std::string ReadTextFile(const CString& path)
     return text;
 }
 
+/// Null once the document holds the file, else the reason why it cannot. What is not a file never reaches
+/// the XML reader, which would take a folder for a file of endless length.
+const char* Load(toolkit::CXmlDocument& document, const CString& path)
+{
+    const std::string narrowPath = StringConvUtil::UnicodeToANSI(path);
+    std::error_code error;
+    if (!std::filesystem::exists(narrowPath, error))
+        return "there is no such file";
+    if (!std::filesystem::is_regular_file(narrowPath, error))
+        return "it is not a file";
+    if (!std::ifstream(narrowPath))
+        return "it cannot be read";
+    if (!document.LoadFile(path.c_str(), toolkit::kDetectFormat))
+        return "it is not well-formed XML";
+    return nullptr;
+}
+
 HighLightStyle ReadStyle(const toolkit::CXmlElement& element, const CString& folder)
 {
     return {element.GetAttrValue(kStyleNameAttribute, L""),
@@ -47,8 +65,12 @@ HighLightStyle ReadStyle(const toolkit::CXmlElement& element, const CString& fol
 std::optional<std::vector<HighLightStyle>> ReadHighLightStyles(const CString& settingsPath)
 {
     toolkit::CXmlDocument document;
-    if (!document.LoadFile(settingsPath.c_str(), toolkit::kDetectFormat))
+    if (const char* reason = Load(document, settingsPath)) {
+        // Without styles a selection shows nothing, which would otherwise look like a fault of the view.
+        OE_WARN << "[HighLightManager] Cannot load the highlight settings \""
+                << StringConvUtil::UnicodeToANSI(settingsPath) << "\": " << reason << std::endl;
         return std::nullopt;
+    }
 
     const CString folder = toolkit::CFileToolkit::GetFileDirectory(settingsPath);
     const toolkit::CXmlElements& elements = *document.GetElementRoot()->GetChildElements(1);

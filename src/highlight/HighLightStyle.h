@@ -15,5 +15,5 @@ struct HighLightStyle
 };
 
 /// The styles of a settings file that have a name and a highlight text, in the file's order.
-/// Empty when the file cannot be loaded.
+/// Empty, with a warning that names the file and the reason, when the file cannot be loaded.
 std::optional<std::vector<HighLightStyle>> ReadHighLightStyles(const CString& settingsPath);

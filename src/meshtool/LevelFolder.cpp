@@ -27,6 +27,21 @@ std::error_code writeModel(const osg::Node& model, const fs::path& file)
     return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
+/// What an interrupted write of the same file left; a complete file makes it useless.
+void removePartialsOf(const fs::path& file)
+{
+    const std::string prefix = file.stem().string() + ".partial-";
+    std::error_code error;
+    for (fs::directory_iterator entry(file.parent_path(), error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const fs::path name = entry->path().filename();
+        if (name.string().rfind(prefix, 0) == 0 && name.extension() == file.extension()) {
+            std::error_code ignored;
+            fs::remove(entry->path(), ignored);
+        }
+    }
+}
+
 /// Later runs reuse whatever bears a level's name, so a file gets that name only once it is complete.
 std::error_code writeWhole(const osg::Node& model, const fs::path& file)
 {
@@ -37,6 +52,8 @@ std::error_code writeWhole(const osg::Node& model, const fs::path& file)
     if (error) {
         std::error_code ignored;
         fs::remove(partial, ignored);
+    } else {
+        removePartialsOf(file);
     }
     return error;
 }

@@ -16,7 +16,8 @@ public:
     std::filesystem::path fileOf(int level) const;
     bool holds(int level) const;
 
-    /// Either the whole file appears, or nothing does and a warning says why.
+    /// Either the whole file appears, and with it go the pieces that interrupted writes of it left, or
+    /// nothing does and a warning says why.
     void write(int level, const osg::Node& model) const;
 
 private:

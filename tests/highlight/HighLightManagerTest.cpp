@@ -1,13 +1,16 @@
 #include "helpers/PathUtil.h"
 #include "highlight/HighLightStateSetCache.h"
 #include "highlight/NodeMarks.h"
+#include "support/CapturedLog.h"
 #include "support/HighlightHost.h"
 
 #include <gmock/gmock.h>
 
 #include <thread>
 
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 namespace {
@@ -70,6 +73,25 @@ TEST_F(HighLightManagerTest, KeepsTheUsableStylesOfASettingsFile)
     EXPECT_EQ(textOfStyle(L"道路"), "one\n\ntwo\n");
     EXPECT_EQ(textOfStyle(L"default"), "on\n");
     EXPECT_EQ(textOfStyle(L""), "");
+}
+
+TEST_F(HighLightManagerTest, ASettingsFileThatCannotBeLoadedGivesOneWarningWithItsNameAndTheReason)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {folder.file("absent.xml"), "no such file"},
+        {folder.file("folder.xml"), "not a file"},
+        {folder.write("cut.xml", "<s><s StyleName='Sky' HighLightFile='on.txt'/>"), "not well-formed"},
+    };
+    std::filesystem::create_directories(folder.file("folder.xml"));
+    for (const auto& [file, reason] : cases) {
+        const support::CapturedLog log;
+        EXPECT_FALSE(manager.LoadSetting(StringConvUtil::AnsiToUNICODE(file)));
+        EXPECT_THAT(log.warnings(), ElementsAre(AllOf(HasSubstr(file), HasSubstr(reason))));
+    }
+    const support::CapturedLog log;
+    addStyle("Sky", "blue");
+    EXPECT_THAT(log.warnings(), IsEmpty());
+    EXPECT_EQ(textOfStyle(L"default"), "on\n");
 }
 
 TEST_F(HighLightManagerTest, StartsWithTheSettingsInTheSystemFolder)

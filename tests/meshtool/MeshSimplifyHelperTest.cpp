@@ -182,6 +182,25 @@ TEST_F(MeshSimplifyHelperTest, LeavesNoFileAndNoEntryWhenTheDiskFillsUp)
     }
 }
 
+TEST_F(MeshSimplifyHelperTest, WritingALevelClearsWhatInterruptedWritesOfItLeft)
+{
+    run({{0, 0.5, 0, 500}});
+    const fs::path levels = fs::path(levelFile(0)).parent_path();
+    const char* stale[] = {"1.partial-1.osgb", "1.partial-42.osgb"};
+    const char* kept[] = {"10.partial-1.osgb", "2.partial-1.osgb"};
+    for (const char* name : stale)
+        folder.write("out/new/泵.v2/" + std::string(name), "cut");
+    for (const char* name : kept)
+        folder.write("out/new/泵.v2/" + std::string(name), "not this level's");
+
+    run({{0, 0.5, 0, 500}, {1, 0.1, 500, 900}});
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(levels))
+        left.push_back(entry.path().filename());
+    EXPECT_THAT(left, UnorderedElementsAre("0.osgb", "1.osgb", kept[0], kept[1]));
+    EXPECT_EQ(trianglesOfLevel(1), 40U);
+}
+
 TEST_F(MeshSimplifyHelperTest, MeasuresADamagedModelByItsSoundTriangles)
 {
     const osg::BoundingSphere bound = model->getBound();

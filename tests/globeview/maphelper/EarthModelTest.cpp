@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <osg/Geode>
+#include <osg/Geometry>
 
 using namespace kvx::designfile::model;
 using testing::AllOf;
@@ -68,8 +69,10 @@ TEST(EarthModel, FindsTheElementOfAPickedPath)
     const osg::ref_ptr<osg::Node> root = new osg::Geode, plain = new osg::Group, group = new osg::Group,
                                   geode = new osg::Geode, stranger = new osg::Geode, marker = new osg::Geode,
                                   label = new osgEarth::Annotation::LabelNode({}, "", {});
+    const osg::ref_ptr<osg::Node> drawable = new osg::Geometry;
     const auto groupElement = model->AddToModel(group);
     const auto geodeElement = model->AddToModel(geode);
+    const auto drawableElement = model->AddToModel(drawable);
     const auto transient = CTransient::GetDefault(model)->AddElement(marker);
     EXPECT_FALSE(model->FindElementByNodePath({root, marker})) << "no model is active yet";
     CModelManager::GetInst()->SetActiveModel(model);
@@ -77,6 +80,8 @@ TEST(EarthModel, FindsTheElementOfAPickedPath)
     const std::pair<osg::NodePath, ElementRef*> cases[] = {
         {{root, plain, group, geode}, groupElement},
         {{root, plain, geode}, geodeElement},
+        {{root, plain, drawable}, drawableElement},
+        {{root, group, drawable}, groupElement},
         {{root, group, marker}, transient},
         {{marker}, transient},
         {{root, label, marker}, nullptr},
