@@ -157,6 +157,7 @@ void Map3DManipulator::reinitialize()
     _lastAction = Action();
     _srs = nullptr;
     _frameDelta = 0.0;
+    _pendingViewpoint.reset();
     _flightStart.reset();
     _flightTarget.reset();
     _flightArcHeight = 0.0;
@@ -168,10 +169,14 @@ void Map3DManipulator::setNode(osg::Node* node)
 {
     if (node && _node.valid())
         return;
+    // Leaving a scene forgets the viewpoint that waited for its map; one asked for without a scene is for
+    // this one.
+    const std::optional<Viewpoint> pending = node ? _pendingViewpoint : std::nullopt;
     _node = node;
     _mapNode = nullptr;
     _terrainCallback.reset();
     reinitialize();
+    _pendingViewpoint = pending;
     established();
 }
 
