@@ -201,7 +201,8 @@ TEST_F(GlobeViewer, ARightDoubleClickFliesAwayFromThePointClicked)
         EXPECT_TRUE(cameraComesTo([&](const Viewpoint& v) {
             return std::abs(v.range / before.range - 2.5) < 1e-3;
         })) << north;
-        EXPECT_GT(viewpoint().longitude, before.longitude + 0.02) << "a quarter of 10 km to the east";
+        EXPECT_GT(viewpoint().longitude, before.longitude + 0.02)
+            << "towards the point clicked, east of the middle";
         closeAndExpectSuccess();
     }
 }
