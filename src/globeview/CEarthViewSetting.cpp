@@ -114,6 +114,7 @@ void CEarthViewSetting::SetProjectionParams(const ViewProjectionParams& params)
     Projection::symmetric(params.perspective, halfWidth, halfWidth / GetAspectRatio(), params.zNear,
                           params.zFar)
         .applyTo(*_camera);
+    KeepOrthographicExtents();
 }
 
 void CEarthViewSetting::Zoom(double factor)
@@ -144,10 +145,12 @@ bool CEarthViewSetting::SetViewExtents(double halfWidth, double halfHeight, doub
     const std::optional<Projection> current = Projection::of(*_camera);
     if (!current)
         return true;
-    return Projection::symmetric(current->perspective, halfWidth, halfHeight,
-                                 zNear < kMinPlaneDistanceMetres ? current->zNear : zNear,
-                                 zFar < kMinPlaneDistanceMetres ? current->zFar : zFar)
-        .applyTo(*_camera);
+    const bool applied = Projection::symmetric(current->perspective, halfWidth, halfHeight,
+                                               zNear < kMinPlaneDistanceMetres ? current->zNear : zNear,
+                                               zFar < kMinPlaneDistanceMetres ? current->zFar : zFar)
+                             .applyTo(*_camera);
+    KeepOrthographicExtents();
+    return applied;
 }
 
 bool CEarthViewSetting::FitBox(const osg::Vec3f& cornerA, const osg::Vec3f& cornerB, osg::Vec3f& toEye,
@@ -173,7 +176,17 @@ bool CEarthViewSetting::FitBox(const osg::Vec3f& cornerA, const osg::Vec3f& corn
     const osg::Vec3d eye = centre + osg::Vec3d(toEye) * eyeDistance;
     if (auto* manipulator = FindManipulator())
         manipulator->setByMatrix(osg::Matrixd::inverse(osg::Matrixd::lookAt(eye, centre, osg::Vec3d(up))));
+    KeepOrthographicExtents();
     return true;
+}
+
+/// The globe's camera would otherwise give an orthographic view the extents of the last perspective one.
+void CEarthViewSetting::KeepOrthographicExtents()
+{
+    auto* manipulator = FindManipulator<Map3DManipulator>();
+    const std::optional<Projection> projection = Projection::of(*_camera);
+    if (manipulator && projection && !projection->perspective)
+        manipulator->keepOrthographicExtents();
 }
 
 double CEarthViewSetting::GetAspectRatio() const

@@ -52,6 +52,8 @@ private:
     /// Null when the view has none of that type.
     template <typename Manipulator = osgGA::CameraManipulator>
     Manipulator* FindManipulator() const;
+    /// Lets the orthographic extents that the host has set stand through the frames that follow.
+    void KeepOrthographicExtents();
 
     kvx::views::view::IOsgViewPort* const _viewPort;
     osg::Camera* const _camera;

@@ -2,6 +2,14 @@
 
 CGlobePrimitiveTool::CGlobePrimitiveTool(int toolId, int promptId) : CPrimitiveTool(toolId, promptId) {}
 
+bool CGlobePrimitiveTool::_OnResetButton(const ButtonEvent& event)
+{
+    // A single-shot tool leaves on reset, which is something done.
+    const bool resetsSomething = _IsInDynamics() || _IsSingleShot();
+    CPrimitiveTool::_OnResetButton(event);
+    return resetsSomething;
+}
+
 bool CGlobePrimitiveTool::_OnDataButton(const ButtonEvent&)
 {
     return false;

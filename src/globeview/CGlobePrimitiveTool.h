@@ -13,6 +13,9 @@ public:
 
     CGlobePrimitiveTool(int toolId, int promptId);
 
+    /// Resets the tool as the base class does, but leaves the press to the camera, whose right button zooms
+    /// and flies away, when there was nothing to reset.
+    bool _OnResetButton(const ButtonEvent& event) override;
     bool _OnDataButton(const ButtonEvent& event) override;
     bool _OnModelMotion(const ButtonEvent& event) override;
     bool _OnModelDragging(const ButtonEvent& event) override;

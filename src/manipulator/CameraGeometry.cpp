@@ -75,8 +75,10 @@ osg::Quat lookingAlong(const osg::Vec3d& look, const osg::Vec3d& up, const osg::
 
 osg::Quat lookingDown(const osg::Vec3d& vertical)
 {
-    constexpr double kAtPole = 1.0 - 1e-6;
-    return lookingAlong(-vertical, std::abs(vertical.z()) >= kAtPole ? kUnitY : kUnitZ, osg::Quat());
+    // North is the earth's axis as it is seen from above, defined wherever the vertical is not that axis.
+    // Only at the pole itself, where rounding leaves nothing of the difference, does the y axis stand in.
+    const bool atPole = !((unit(vertical) ^ kUnitZ).length() > kParallel);
+    return lookingAlong(-vertical, atPole ? kUnitY : kUnitZ, osg::Quat());
 }
 
 osg::Quat withoutRoll(const osg::Quat& rotation, const osg::Vec3d& vertical)

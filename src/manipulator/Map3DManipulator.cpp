@@ -157,21 +157,27 @@ void Map3DManipulator::reinitialize()
     _lastAction = Action();
     _srs = nullptr;
     _frameDelta = 0.0;
+    _pendingViewpoint.reset();
     _flightStart.reset();
     _flightTarget.reset();
     _flightArcHeight = 0.0;
     _rotateAnchor = {};
     _verticalFov = kDefaultVerticalFov;
+    _keptOrthographicDistance.reset();
 }
 
 void Map3DManipulator::setNode(osg::Node* node)
 {
     if (node && _node.valid())
         return;
+    // Leaving a scene forgets the viewpoint that waited for its map; one asked for without a scene is for
+    // this one.
+    const std::optional<Viewpoint> pending = node ? _pendingViewpoint : std::nullopt;
     _node = node;
     _mapNode = nullptr;
     _terrainCallback.reset();
     reinitialize();
+    _pendingViewpoint = pending;
     established();
 }
 
@@ -243,6 +249,7 @@ void Map3DManipulator::updateProjection(osg::Camera* camera)
         double fov = 0.0, aspect = 0.0;
         if (camera->getProjectionMatrixAsPerspective(fov, aspect, zNear, zFar) && fov > 0.0)
             _verticalFov = fov;
+        _keptOrthographicDistance.reset();
         return;
     }
 
@@ -250,6 +257,13 @@ void Map3DManipulator::updateProjection(osg::Camera* camera)
     if (!_settings->getOrthoTracksPerspective() ||
         !camera->getProjectionMatrixAsOrtho(left, right, bottom, top, zNear, zFar))
         return;
+    if (_keptOrthographicDistance) {
+        const double scale = _distance / *std::exchange(_keptOrthographicDistance, _distance);
+        if (scale != 1.0)
+            camera->setProjectionMatrixAsOrtho(left * scale, right * scale, bottom * scale, top * scale,
+                                               zNear, zFar);
+        return;
+    }
     const double y = _distance * std::tan(osg::DegreesToRadians(_verticalFov / 2.0));
     const double x = y * viewport->aspectRatio();
     camera->setProjectionMatrixAsOrtho(-x, x, -y, y, zNear, zFar);

@@ -76,6 +76,11 @@ public:
     /// Replaces osg::Timer as the source of the time.
     void setClock(Clock clock) { _clock = std::move(clock); }
 
+    /// Keeps the extents that the host has just given the orthographic projection, which would otherwise
+    /// show as much as the last perspective one. From then on they grow and shrink with the distance, until
+    /// the projection is next seen as a perspective.
+    void keepOrthographicExtents() { _keptOrthographicDistance = _distance; }
+
     void computeHomePosition(const osg::Camera* camera = nullptr, bool useBoundingBox = false) override;
     void home(double unused) override;
     void home(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
@@ -428,6 +433,8 @@ private:
     osg::Vec3d _positionOffset; ///< Of the focal point, in the centre's frame.
     osg::Vec2d _screenOffset;   ///< Of the eye, in the camera's plane.
     double _verticalFov = 0.0;  ///< Degrees, of the last perspective projection.
+    /// The distance at which the orthographic projection had the extents that it has.
+    std::optional<double> _keptOrthographicDistance;
 
     // Flights and tethers
     std::optional<Viewpoint> _pendingViewpoint;

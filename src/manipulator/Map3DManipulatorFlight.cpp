@@ -202,6 +202,8 @@ void Map3DManipulator::clearViewpoint()
     const osg::ref_ptr<osg::Node> formerTetherNode = getTetherNode();
     _flightStart.reset();
     _flightTarget.reset();
+    // What the camera has taken on from the tether becomes its own, so that it does not turn back.
+    collapseTetherRotationIntoRotation();
     resetLookAt();
     reportTetherChange(formerTetherNode);
 }
@@ -212,7 +214,13 @@ void Map3DManipulator::resetLookAt()
     if (tooFlatBy > 0.0)
         rotate(0.0, -tooFlatBy);
 
-    const osg::Vec3d eye = getMatrix().getTrans();
+    // The offsets move the view axis off the centre. The point ahead on the axis takes the centre's place, so
+    // that clearing them leaves the eye where it is.
+    const osg::Matrixd camera = getMatrix();
+    if (_positionOffset != osg::Vec3d() || _screenOffset != osg::Vec2d())
+        focusOn(camera.getTrans() + lookOf(camera) * _distance, camera);
+
+    const osg::Vec3d eye = camera.getTrans();
     recalculateCenter(osg::Matrixd::rotate(_rotation * _centerRotation));
     setDistance((eye - _center).length());
     clearOffsets();

@@ -156,11 +156,15 @@ void Map3DManipulator::setWorldRotation(const osg::Quat& rotation)
 /// Takes on a camera matrix, with a point of its view axis as the focal point.
 void Map3DManipulator::focusOn(const osg::Vec3d& point, const osg::Matrixd& camera)
 {
+    const double formerDistance = _distance;
     setCenterAndFrame(point);
     setDistance((camera.getTrans() - point).length());
     setWorldRotation(rotationOf(camera));
     // The matrix holds the offsets already. Kept, they would move the camera once more.
     clearOffsets();
+    // Nor does a new focal point on the same view axis zoom what the host has made orthographic.
+    if (_keptOrthographicDistance)
+        *_keptOrthographicDistance *= _distance / formerDistance;
 }
 
 /// Takes on a camera matrix, if its view axis meets the terrain.

@@ -187,6 +187,26 @@ TEST_F(GlobeViewer, TheCameraFollowsTheMouseAndTheArrowKeys)
     closeAndExpectSuccess();
 }
 
+TEST_F(GlobeViewer, ARightDoubleClickFliesAwayFromThePointClicked)
+{
+    const std::string bareMap = _folder.write("bare.earth", "<map/>");
+    for (const char* north : {"40", "-33"}) {
+        ASSERT_NO_FATAL_FAILURE(
+            start({bareMap, std::string("--viewpoint=116,") + north + ",0,0,-90,20000", "--size=160x120"}));
+        ASSERT_TRUE(cameraArrivesOver(116.0, std::stod(north), 20000.0));
+        xdotool("mousemove 120 60 sleep 0.5");
+        const Viewpoint before = viewpoint();
+
+        xdotool("click --repeat 2 --delay 1 3");
+        EXPECT_TRUE(cameraComesTo([&](const Viewpoint& v) {
+            return std::abs(v.range / before.range - 2.5) < 1e-3;
+        })) << north;
+        EXPECT_GT(viewpoint().longitude, before.longitude + 0.02)
+            << "towards the point clicked, east of the middle";
+        closeAndExpectSuccess();
+    }
+}
+
 TEST_F(GlobeViewer, HoverHighlightsAClickSelectsAndEscapeClears)
 {
     ASSERT_NO_FATAL_FAILURE(start({kOverTheHall, "--size=240x160"}));

@@ -16,6 +16,9 @@
 #include <gmock/gmock.h>
 #include <osg/ShapeDrawable>
 
+#include <chrono>
+#include <functional>
+
 using namespace kvx::views::view;
 using namespace osgEarth;
 using support::pumpUntil;
@@ -216,6 +219,8 @@ TEST(GlobePrimitiveTool, LeavesThePointerAloneAndSharesItsNodesWithCopies)
         CGlobePrimitiveTool tool(1, 2);
         tool._BeginDynamics(); // in which the base class takes all three
         EXPECT_FALSE(tool._OnDataButton({}) || tool._OnModelMotion({}) || tool._OnModelDragging({}));
+        EXPECT_TRUE(tool._OnResetButton({})) << "which ends the dynamics";
+        EXPECT_FALSE(tool._OnResetButton({})) << "with nothing left to reset";
 
         tool.SetMapNode(mapNode);
         tool.SetRootNode(new osg::Group);
@@ -227,3 +232,69 @@ TEST(GlobePrimitiveTool, LeavesThePointerAloneAndSharesItsNodesWithCopies)
 }
 
 } // namespace
+
+TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
+{
+    CGlobeViewPort& view = open();
+    osgViewer::Viewer& viewer = *view.GetViewer();
+    auto& camera = dynamic_cast<Util::Map3DManipulator&>(*viewer.getCameraManipulator());
+    osgGA::EventQueue& input =
+        *dynamic_cast<osgViewer::GraphicsWindow&>(*viewer.getCamera()->getGraphicsContext()).getEventQueue();
+    auto& operators = *kvx::views::tool::COperatorManager::GetInst();
+    CGlobePrimitiveTool tool(0, 0);
+    beforeNextFrame(view, [&] { operators.SetActiveTool(&tool); });
+    const auto distance = [&] {
+        double metres = 0.0;
+        beforeNextFrame(view, [&] { metres = camera.getDistance(); });
+        return metres;
+    };
+    const auto send = [&](const std::function<void()>& events) {
+        beforeNextFrame(view, events);
+        beforeNextFrame(view);
+    };
+    const auto holdFor = [&](std::chrono::milliseconds duration) {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        EXPECT_TRUE(pumpUntil([&] { return std::chrono::steady_clock::now() > end; }));
+    };
+    // Its window puts y downwards, a view's point upwards; the client area is 160 by 120 pixels.
+    const osg::Vec2f aside(110.0f, 40.0f);
+
+    for (const double latitude : {40.0, -33.0}) {
+        groundAtCentreFrom(view, Viewpoint("", 116.0, latitude, 0.0, 0.0, -90.0, 20000.0));
+        osg::Vec3f pointed;
+        beforeNextFrame(view, [&] { view.GetWorldPoint(aside.x(), 120.0f - aside.y(), pointed); });
+
+        // A double click of the right button flies away from the point clicked.
+        const double range = distance();
+        send([&] {
+            for (int i = 0; i < 2; ++i) {
+                input.mouseButtonPress(aside.x(), aside.y(), 3);
+                input.mouseButtonRelease(aside.x(), aside.y(), 3);
+            }
+        });
+        settle(view);
+        osg::Vec3d focalPoint;
+        beforeNextFrame(view, [&] { camera.getViewpoint().focalPoint()->toWorld(focalPoint); });
+        EXPECT_NEAR(distance() / range, 2.5, 1e-6) << latitude;
+        EXPECT_LT((focalPoint - osg::Vec3d(pointed)).length(), 500.0) << latitude;
+
+        // A right drag zooms from where it was pressed, whatever the drag before it.
+        std::vector<double> zoomed;
+        for (const bool afterPan : {false, true}) {
+            if (afterPan) {
+                send([&] { input.mouseButtonPress(80.0f, 60.0f, 1); });
+                send([&] { input.mouseMotion(80.0f, 100.0f); });
+                send([&] { input.mouseButtonRelease(80.0f, 100.0f, 1); });
+            }
+            const double before = distance();
+            send([&] { input.mouseButtonPress(80.0f, 60.0f, 3); });
+            send([&] { input.mouseMotion(80.0f, 64.0f); });
+            holdFor(std::chrono::milliseconds(500));
+            send([&] { input.mouseButtonRelease(80.0f, 64.0f, 3); });
+            zoomed.push_back(distance() / before - 1.0);
+        }
+        EXPECT_GT(std::abs(zoomed[0]), 0.005) << latitude;
+        EXPECT_LT(std::abs(zoomed[1]), 2.0 * std::abs(zoomed[0])) << latitude;
+    }
+    beforeNextFrame(view, [&] { operators.SetActiveTool(nullptr); });
+}

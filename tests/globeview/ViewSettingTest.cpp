@@ -145,3 +145,55 @@ TEST_F(ViewSetting, RefusesWhatWouldBreakTheProjection)
 }
 
 } // namespace
+
+TEST_F(ViewSetting, WhatTheHostSetsStaysThroughTheFramesThatFollowUntilItZooms)
+{
+    const auto drawFrames = [&] {
+        IGlobeViewFactory::SuspendOnFramed(false);
+        for (int frame = 0; frame < 10; ++frame)
+            beforeNextFrame(view);
+        IGlobeViewFactory::SuspendOnFramed(true);
+    };
+    // The corners of a box come in single precision, which on the globe rounds them by decimetres.
+    const auto expectExtents = [&](double halfWidth, double halfHeight, double tolerance, const char* after) {
+        EXPECT_FALSE(projection().perspective) << after;
+        EXPECT_NEAR(projection().right, halfWidth, tolerance) << after;
+        EXPECT_NEAR(projection().top, halfHeight, tolerance) << after;
+    };
+
+    // A box 80 m from west to east and 10 m from south to north and high, on the ground below, seen from
+    // above.
+    osg::Matrixd eastNorthUp;
+    osg::EllipsoidModel().computeLocalToWorldTransformFromLatLongHeight(
+        osg::DegreesToRadians(40.0), osg::DegreesToRadians(116.0), 0.0, eastNorthUp);
+    const osg::Vec3d centre = eastNorthUp.getTrans();
+    const osg::Vec3d east = osg::Matrixd::transform3x3(osg::X_AXIS, eastNorthUp);
+    const osg::Vec3d north = osg::Matrixd::transform3x3(osg::Y_AXIS, eastNorthUp);
+    const osg::Vec3d up = osg::Matrixd::transform3x3(osg::Z_AXIS, eastNorthUp);
+    const osg::Vec3d halfDiagonal = east * 40.0 + north * 5.0 + up * 5.0;
+    osg::Vec3f toEye = up, top = north;
+    ASSERT_TRUE(setting.FitBox(centre - halfDiagonal, centre + halfDiagonal, toEye, top));
+    const Projection fitted = projection();
+    expectExtents(40.0, 30.0, 0.1, "FitBox");
+    drawFrames();
+    expectExtents(fitted.right, fitted.top, 1e-9, "FitBox");
+    for (const double side : {-1.0, 1.0}) {
+        osg::Vec3f window;
+        setting.WorldToWindow(centre + east * (40.0 * side), window);
+        EXPECT_NEAR(window.x(), 80.0 + 80.0 * side, 1.0) << "the box fills the window's width";
+    }
+
+    ViewProjectionParams saved;
+    setting.GetProjectionParams(saved);
+    ASSERT_TRUE(setting.SetViewExtents(50.0, 40.0, 0.0, 0.0));
+    drawFrames();
+    expectExtents(50.0, 40.0, 1e-9, "SetViewExtents");
+
+    setting.SetProjectionParams(saved); // whose half height follows the present aspect ratio
+    drawFrames();
+    expectExtents(fitted.right, fitted.right / 1.25, 1e-9, "SetProjectionParams");
+
+    setting.Zoom(0.5);
+    drawFrames();
+    expectExtents(fitted.right * 1.5, fitted.right * 1.2, 1e-9, "Zoom");
+}

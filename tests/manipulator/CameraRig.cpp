@@ -192,6 +192,16 @@ double CameraRig::heading() const
     return camera->getViewpoint().heading()->as(Units::DEGREES);
 }
 
+double CameraRig::headingOverGround() const
+{
+    const GeoPoint& at = camera->centerMap();
+    const osg::Matrixd eastNorthUp = frameAt({at.x(), at.y()}, at.z());
+    const osg::Vec3d look = osg::Matrixd::transform3x3(osg::Vec3d(0.0, 0.0, -1.0), camera->getMatrix());
+    const osg::Vec3d east = osg::Matrixd::transform3x3(osg::Vec3d(1.0, 0.0, 0.0), eastNorthUp);
+    const osg::Vec3d north = osg::Matrixd::transform3x3(osg::Vec3d(0.0, 1.0, 0.0), eastNorthUp);
+    return osg::RadiansToDegrees(std::atan2(look * east, look * north));
+}
+
 double CameraRig::pitch() const
 {
     return camera->getViewpoint().pitch()->as(Units::DEGREES);

@@ -81,6 +81,8 @@ public:
     osg::Vec3d focalPoint() const;
     double heading() const;
     double pitch() const;
+    /// Degrees clockwise from north of the view axis, over the ground at the focal point.
+    double headingOverGround() const;
     osg::Vec3d worldOf(const Place& place, double altitude = 0.0) const;
     /// East, north and up at that point.
     osg::Matrixd frameAt(const Place& place, double altitude = 0.0) const;

@@ -50,6 +50,24 @@ TEST(ManipulatorLifeCycle, AViewpointRequestedBeforeTheMapIsFlownToFromAboveAndB
     EXPECT_THAT(rig.focalPoint(), IsNear(rig.worldOf(kSantiago), 1e-3));
 }
 
+TEST(ManipulatorLifeCycle, ForgetsTheViewpointAskedForInASceneThatItLeaves)
+{
+    const osg::ref_ptr<osg::Group> mapless = new osg::Group;
+    CameraRig rig(createGlobe(), [&](osgViewer::Viewer* viewer) {
+        auto* camera = new Map3DManipulator(viewer);
+        camera->setNode(mapless);
+        camera->setViewpoint(kOverSantiago, 1.0);
+        camera->setNode(nullptr);
+        return camera;
+    });
+    rig.run(1.1);
+    EXPECT_THAT(rig.focalPoint(), IsNear(osg::Vec3d(0.0, -osg::WGS_84_RADIUS_EQUATOR, 0.0), 1e-3));
+    rig.jumpTo(kBeijing, 0.0, -90.0, 1e6);
+    rig.camera->home(0.0);
+    rig.run(0.1);
+    EXPECT_THAT(rig.focalPoint(), IsNear(osg::Vec3d(0.0, -osg::WGS_84_RADIUS_EQUATOR, 0.0), 1e-3));
+}
+
 TEST(ManipulatorLifeCycle, IgnoresEverythingUntilItsSceneHasAMapAndThenKeepsThatScene)
 {
     const osg::ref_ptr<osgViewer::Viewer> viewer = new osgViewer::Viewer;
@@ -142,4 +160,19 @@ TEST(ManipulatorLifeCycle, AnOrthographicViewShowsAsMuchAsTheLastPerspectiveOneW
     rig.step();
     EXPECT_NEAR(halfHeight(), 1000.0 * std::tan(osg::PI / 8.0), 1e-6);
     EXPECT_NEAR(1.0 / lens.getProjectionMatrix()(0, 0), halfHeight() * 4.0 / 3.0, 1e-6);
+
+    // Extents that the host keeps stand, and scale as the camera zooms, until it is a perspective again.
+    lens.setProjectionMatrixAsOrtho(-2.0, 2.0, -1.0, 1.0, 1.0, 10.0);
+    rig.camera->keepOrthographicExtents();
+    rig.step();
+    EXPECT_DOUBLE_EQ(halfHeight(), 1.0);
+    rig.camera->zoom(0.0, 1.0);
+    rig.step();
+    EXPECT_NEAR(halfHeight(), 2.0, 1e-9);
+    EXPECT_NEAR(1.0 / lens.getProjectionMatrix()(0, 0), 4.0, 1e-9);
+    lens.setProjectionMatrixAsPerspective(45.0, 4.0 / 3.0, 1.0, 10.0);
+    rig.step();
+    lens.setProjectionMatrixAsOrtho(-1.0, 1.0, -1.0, 1.0, 1.0, 10.0);
+    rig.step();
+    EXPECT_NEAR(halfHeight(), rig.camera->getDistance() * std::tan(osg::PI / 8.0), 1e-6);
 }

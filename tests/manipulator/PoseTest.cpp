@@ -94,3 +94,24 @@ TEST(CameraPose, FindsARotationBetweenAnyTwoDirections)
         EXPECT_THAT(Map3DManipulator::GetRotation(from * 5.0, to * 3.0) * from, IsNear(to, 1e-9));
     EXPECT_TRUE(Map3DManipulator::GetRotation(from, {}).zeroRotation());
 }
+
+TEST(CameraPose, MeasuresHeadingsFromNorthRightUpToThePoles)
+{
+    CameraRig rig;
+    for (const Place place : {Place{30.0, 89.99999}, Place{-120.0, -89.95}, Place{30.0, 89.9}, kSantiago}) {
+        for (const double heading : {0.0, 75.0, -150.0}) {
+            rig.jumpTo(place, heading, -45.0, 1000.0);
+            EXPECT_NEAR(rig.headingOverGround(), heading, 1e-6) << place.y;
+            EXPECT_NEAR(rig.heading(), heading, 1e-6) << place.y;
+        }
+    }
+
+    // Northwards along a meridian, into the last kilometres before the pole.
+    rig.jumpTo({30.0, 89.5}, 0.0, -45.0, 1000.0);
+    rig.camera->setViewpoint({"", 30.0, 89.99, 0.0, 0.0, -45.0, 1000.0}, 2.0);
+    while (rig.camera->isSettingViewpoint()) {
+        rig.step();
+        ASSERT_NEAR(rig.headingOverGround(), 0.0, 1e-6) << rig.camera->centerMap().y();
+    }
+    EXPECT_NEAR(rig.camera->centerMap().y(), 89.99, 1e-9);
+}

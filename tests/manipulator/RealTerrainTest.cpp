@@ -261,6 +261,7 @@ TEST_P(RealTerrain, EveryDefaultBindingMovesTheCameraTheWayItShould)
 TEST_P(RealTerrain, AFlightEndsExactlyOnItsTarget)
 {
     rig.jumpTo(place, -120.0, -35.0, 9000.0, 600.0);
+    EXPECT_NEAR(rig.headingOverGround(), -120.0, 1e-6) << "from north, also beside a pole";
     const osg::Matrixd target = rig.camera->getMatrix();
     const Viewpoint viewpoint = rig.camera->getViewpoint();
     rig.camera->home(0.0);

@@ -122,3 +122,33 @@ TEST_F(Tether, AFlightThatIsRedirectedOnItsWayToANodeGoesOnFromWhereItIs)
 
     EXPECT_THAT(rig.focalPoint(), IsNear(onTheWay, 10.0));
 }
+
+TEST_F(Tether, EndingItLeavesTheCameraWhereItIs)
+{
+    const osg::Matrixd level = aircraft->getMatrix();
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"clearViewpoint", [&] { rig.camera->clearViewpoint(); }},
+        {"breakTether", [&] { rig.camera->breakTether(); }},
+        {"cancelViewpointTransition", [&] { rig.camera->cancelViewpointTransition(); }},
+        {"no node", [&] { rig.camera->setTetherNode(nullptr); }},
+        {"a breaking action", [&] { rig.send(Event::DRAG, CameraRig::kMiddle, Event::LEFT_MOUSE_BUTTON); }}};
+    rig.camera->getSettings()->setBreakTetherActions({ActionType::Pan});
+    rig.camera->getSettings()->setMaxOffset(40.0, 10.0);
+    for (const TetherMode mode : {TetherMode::CenterAndHeading, TetherMode::CenterAndRotation}) {
+        for (const auto& [name, ending] : endings) {
+            aircraft->setMatrix(osg::Matrixd::rotate(1.0, osg::Z_AXIS) * level);
+            rig.jumpTo({116.1, 40.0}, 0.0, -30.0, 500.0);
+            rig.camera->getSettings()->setTetherMode(mode);
+            rig.camera->setTetherNode(aircraft);
+            rig.step();
+            rig.camera->pan(0.05, -0.5); // which shifts the eye aside
+            rig.step();
+            const osg::Matrixd following = rig.camera->getMatrix();
+
+            ending();
+            rig.step();
+            EXPECT_FALSE(rig.camera->isTethering()) << name;
+            EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(following)) << name << ", mode " << int(mode);
+        }
+    }
+}

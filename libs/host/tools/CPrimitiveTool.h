@@ -37,6 +37,10 @@ public:
     /// Draws the preview into the active model's dynamic transient set, which has just been emptied.
     virtual void _OnDynamicFrame(const ButtonEvent&) {}
 
+protected:
+    /// Whether a preview follows the pointer, which the reset button would end.
+    bool _IsInDynamics() const { return _inDynamics; }
+
 private:
     bool DrawDynamics(const ButtonEvent& event);
 
