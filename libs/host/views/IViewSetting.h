@@ -24,8 +24,9 @@ struct ViewProjectionParams
 /// What changes the camera belongs on the render thread or in a pause of it.
 ///
 /// In a globe view the camera follows the globe's manipulator: Zoom, Pan and Rotate move it as the mouse
-/// would. A projection that the host sets holds through later frames, until the camera zooms or the host
-/// switches back to a perspective with SetProjectionParams.
+/// would. Orthographic extents that the host sets with FitBox, SetViewExtents or SetProjectionParams hold
+/// through later frames; a zoom scales them with the distance to the point looked at, and they last until
+/// the host switches back to a perspective with SetProjectionParams.
 class IViewSetting
 {
 public:
