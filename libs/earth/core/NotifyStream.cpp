@@ -8,6 +8,7 @@
 // writes into a stream of its own and hands whole messages to the notify handler, as OpenSceneGraph's stream
 // does.
 
+#include <dlfcn.h>
 #include <osg/Notify>
 #include <osg/ref_ptr>
 
@@ -128,6 +129,15 @@ std::ostream& lateStream(osg::NotifySeverity severity, bool enabled)
     buffer->setSeverity(severity);
     return *stream;
 }
+
+/// A library that is loaded later with dlopen, such as an osgDB plug-in, looks for symbols among the globally
+/// loaded libraries and its own dependencies only. When a host has loaded this library with dlopen, it is in
+/// neither, so it makes itself global: the plug-ins then find the definition below before OpenSceneGraph's.
+const bool kFoundByPlugins = [] {
+    Dl_info self{};
+    return dladdr(reinterpret_cast<void*>(&lateStream), &self) && self.dli_fname &&
+           dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
+}();
 
 } // namespace
 
