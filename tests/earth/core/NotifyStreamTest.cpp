@@ -79,3 +79,26 @@ TEST_F(NotifyStream, DeliversAMessageWhenItsSeverityChangesOrItsThreadEnds)
                 testing::ElementsAre(Message(osg::WARN, "unended warning, "),
                                      Message(osg::NOTICE, "then a notice that the thread's end delivers")));
 }
+
+TEST_F(NotifyStream, StillDeliversWhatAThreadLogsWhileItsLastObjectsAreDestroyed)
+{
+    struct LogsWhenDestroyed
+    {
+        ~LogsWhenDestroyed()
+        {
+            osg::notify(osg::WARN) << "from a destructor at the thread's end" << std::endl;
+        }
+    };
+    std::thread([] {
+        // Built before the thread's stream, so destroyed after it.
+        thread_local LogsWhenDestroyed last;
+        (void)last;
+        osg::notify(osg::NOTICE) << "first" << std::endl;
+    }).join();
+
+    using Message = std::pair<osg::NotifySeverity, std::string>;
+    EXPECT_THAT(_collector->messages,
+                testing::ElementsAre(Message(osg::NOTICE, "first\n"),
+                                     Message(osg::WARN, "from a destructor at the thread's end"),
+                                     Message(osg::WARN, "\n")));
+}
