@@ -135,8 +135,13 @@ TilePagedLOD::TilePagedLOD(UID engineUID, TileNodeRegistry* liveTiles, ResourceR
 
 TilePagedLOD::~TilePagedLOD()
 {
-    for (const osg::ref_ptr<osg::Node>& child : _children)
+    // The draw thread may free the tiles' GL objects and let go of them while this runs on a pager thread.
+    // Taking the last references here, rather than in OSG's group destructor, keeps that hand-over where the
+    // thread sanitizer sees it: the reference counts that OSG's own code changes are hidden from it.
+    const osg::NodeList children = _children;
+    for (const osg::ref_ptr<osg::Node>& child : children)
         releaseTiles(*child);
+    osg::PagedLOD::removeChildren(0, getNumChildren());
 }
 
 TileNode* TilePagedLOD::getTile()

@@ -1,0 +1,156 @@
+// OpenSceneGraph's osg::notify hands every thread the same std::ostream, whose buffer grows one string. Two
+// threads that log at once, as the render thread and a draw thread do when the X server reports a destroyed
+// window to both, write into that string together and corrupt the heap.
+//
+// The definition below stands in front of OpenSceneGraph's own wherever the dynamic linker finds this library
+// first: in a program that links it ahead of OpenSceneGraph, and in a host that loads it with dlopen before
+// it has loaded OpenSceneGraph itself. OpenSceneGraph's own messages then come here as well. Each thread
+// writes into a stream of its own and hands whole messages to the notify handler, as OpenSceneGraph's stream
+// does.
+
+#include <dlfcn.h>
+#include <osg/Notify>
+#include <osg/ref_ptr>
+
+#include <atomic>
+#include <streambuf>
+#include <string>
+
+namespace {
+
+/// Collects one thread's message until the stream is flushed or its severity changes, as OSG's buffer does.
+class ThreadBuffer : public std::streambuf
+{
+public:
+    /// What is written at a level that is off is dropped.
+    void startMessage(osg::NotifySeverity severity, bool enabled)
+    {
+        if (severity != _severity)
+            deliver();
+        _severity = severity;
+        _discarding = !enabled;
+    }
+
+    void deliver()
+    {
+        if (_text.empty())
+            return;
+        if (const osg::ref_ptr<osg::NotifyHandler> handler = osg::getNotifyHandler())
+            handler->notify(_severity, _text.c_str());
+        _text.clear();
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!_discarding && !traits_type::eq_int_type(c, traits_type::eof()))
+            _text += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        if (!_discarding)
+            _text.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+
+    int sync() override
+    {
+        deliver();
+        return 0;
+    }
+
+private:
+    osg::NotifySeverity _severity = osg::NOTICE;
+    bool _discarding = false;
+    std::string _text;
+};
+
+struct ThreadStream
+{
+    ThreadBuffer buffer;
+    std::ostream stream{&buffer};
+
+    ~ThreadStream();
+};
+
+/// Trivially destructible, so that it can still be read while the thread's other objects are destroyed.
+thread_local bool tStreamGone = false;
+
+ThreadStream::~ThreadStream()
+{
+    buffer.deliver();
+    tStreamGone = true;
+}
+
+/// For what a thread logs after its own stream has been destroyed, which is rare: having no buffer, it
+/// delivers each piece at once, so that pieces of two threads may interleave but never share memory.
+class SerialBuffer : public std::streambuf
+{
+public:
+    void setSeverity(osg::NotifySeverity severity) { _severity = severity; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char text = traits_type::to_char_type(c);
+        return xsputn(&text, 1) == 1 ? c : traits_type::eof();
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        if (const osg::ref_ptr<osg::NotifyHandler> handler = osg::getNotifyHandler())
+            handler->notify(_severity, std::string(text, static_cast<std::size_t>(count)).c_str());
+        return count;
+    }
+
+private:
+    std::atomic<osg::NotifySeverity> _severity = osg::NOTICE;
+};
+
+class DiscardBuffer : public std::streambuf
+{
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+/// Never destroyed, since static destructors that run after it may still log.
+std::ostream& lateStream(osg::NotifySeverity severity, bool enabled)
+{
+    static auto* const discarded = new std::ostream(new DiscardBuffer);
+    if (!enabled)
+        return *discarded;
+    static auto* const buffer = new SerialBuffer;
+    static auto* const stream = new std::ostream(buffer);
+    buffer->setSeverity(severity);
+    return *stream;
+}
+
+/// A library that is loaded later with dlopen, such as an osgDB plug-in, looks for symbols among the globally
+/// loaded libraries and its own dependencies only. When a host has loaded this library with dlopen, it is in
+/// neither, so it makes itself global: the plug-ins then find the definition below before OpenSceneGraph's.
+const bool kFoundByPlugins = [] {
+    Dl_info self{};
+    return dladdr(reinterpret_cast<void*>(&lateStream), &self) && self.dli_fname &&
+           dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
+}();
+
+} // namespace
+
+namespace osg {
+
+__attribute__((visibility("default"))) std::ostream& notify(const NotifySeverity severity)
+{
+    const bool enabled = isNotifyEnabled(severity);
+    if (tStreamGone)
+        return lateStream(severity, enabled);
+    thread_local ThreadStream stream;
+    stream.buffer.startMessage(severity, enabled);
+    return stream.stream;
+}
+
+} // namespace osg

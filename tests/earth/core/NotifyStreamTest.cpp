@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+#include <osg/Notify>
+#include <osg/ref_ptr>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Collector : osg::NotifyHandler
+{
+    void notify(osg::NotifySeverity severity, const char* message) override
+    {
+        const std::lock_guard lock(mutex);
+        if (*message)
+            messages.emplace_back(severity, message);
+    }
+
+    std::mutex mutex;
+    std::vector<std::pair<osg::NotifySeverity, std::string>> messages;
+};
+
+class NotifyStream : public testing::Test
+{
+protected:
+    NotifyStream() { osg::setNotifyHandler(_collector); }
+    ~NotifyStream() override { osg::setNotifyHandler(new osg::StandardNotifyHandler); }
+
+    osg::ref_ptr<Collector> _collector = new Collector;
+};
+
+std::string messageOf(int thread, int message)
+{
+    return "thread " + std::to_string(thread) + " message " + std::to_string(message) + "\n";
+}
+
+osg::NotifySeverity severityOf(int message)
+{
+    return message % 2 ? osg::WARN : osg::NOTICE;
+}
+
+} // namespace
+
+TEST_F(NotifyStream, KeepsTheMessagesOfThreadsThatLogAtOnceWholeAndApart)
+{
+    constexpr int kThreads = 8;
+    constexpr int kMessages = 300;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            // In pieces and of changing severity, as OpenSceneGraph's own messages are.
+            for (int m = 0; m < kMessages; ++m)
+                osg::notify(severityOf(m)) << "thread " << t << " message " << m << std::endl;
+            OSG_INFO << "below the level, so never seen" << std::endl;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::vector<std::pair<osg::NotifySeverity, std::string>> expected;
+    for (int t = 0; t < kThreads; ++t)
+        for (int m = 0; m < kMessages; ++m)
+            expected.emplace_back(severityOf(m), messageOf(t, m));
+    EXPECT_THAT(_collector->messages, testing::UnorderedElementsAreArray(expected));
+}
+
+TEST_F(NotifyStream, DeliversAMessageWhenItsSeverityChangesOrItsThreadEnds)
+{
+    std::thread([] {
+        osg::notify(osg::WARN) << "unended warning, ";
+        osg::notify(osg::NOTICE) << "then a notice that the thread's end delivers";
+    }).join();
+
+    using Message = std::pair<osg::NotifySeverity, std::string>;
+    EXPECT_THAT(_collector->messages,
+                testing::ElementsAre(Message(osg::WARN, "unended warning, "),
+                                     Message(osg::NOTICE, "then a notice that the thread's end delivers")));
+}
+
+TEST_F(NotifyStream, StillDeliversWhatAThreadLogsWhileItsLastObjectsAreDestroyed)
+{
+    struct LogsWhenDestroyed
+    {
+        ~LogsWhenDestroyed()
+        {
+            osg::notify(osg::WARN) << "from a destructor at the thread's end" << std::endl;
+        }
+    };
+    std::thread([] {
+        // Built before the thread's stream, so destroyed after it.
+        thread_local LogsWhenDestroyed last;
+        (void)last;
+        osg::notify(osg::NOTICE) << "first" << std::endl;
+    }).join();
+
+    using Message = std::pair<osg::NotifySeverity, std::string>;
+    EXPECT_THAT(_collector->messages,
+                testing::ElementsAre(Message(osg::NOTICE, "first\n"),
+                                     Message(osg::WARN, "from a destructor at the thread's end"),
+                                     Message(osg::WARN, "\n")));
+}
