@@ -1,6 +1,6 @@
 // OpenSceneGraph's osg::notify hands every thread the same std::ostream, whose buffer grows one string. Two
 // threads that log at once, as the render thread and a draw thread do when the X server reports a destroyed
-// window to both, write into that string together and corrupt the heap.
+// window to both, write into that string together, which can corrupt the heap.
 //
 // The definition below stands in front of OpenSceneGraph's own wherever the dynamic linker finds this library
 // first: in a program that links it ahead of OpenSceneGraph, and in a host that loads it with dlopen before
