@@ -185,6 +185,17 @@ TEST_F(MeshSimplifyHelperTest, LeavesNoFileAndNoEntryWhenTheDiskFillsUp)
     }
 }
 
+TEST_F(MeshSimplifyHelperTest, StopsBeforeAnyWorkWhenTheFolderCannotBeMade)
+{
+    folder.write("out", "a file where the folder should be");
+    const auto lod = run({{0, 0.5, 0, 500}, {1, 0.1, 500, 900}});
+
+    EXPECT_THAT(progress.percents, IsEmpty());
+    EXPECT_EQ(lod->getNumFileNames(), 0U);
+    EXPECT_EQ(log->warnings, "Cannot make the folder " + folder.file("out/new/泵.v2") +
+                                 " for the levels of " + modelFile + ": Not a directory\n");
+}
+
 TEST_F(MeshSimplifyHelperTest, WritingALevelClearsWhatInterruptedWritesOfItLeftButNotWhatAnotherRunWrites)
 {
     run({{0, 0.5, 0, 500}});
