@@ -20,11 +20,11 @@ constexpr const char* kControls = R"(Mouse:
   hover, click                highlight, select an element (Ctrl+click adds to the selection)
 
 Keys:
-  arrows   pan                                 Space    fly home
+  arrows   pan                                 Space    fly home, unless the camera is locked
   m        fly to the model                    v        print the viewpoint
   x        make the selection transparent, or opaque again
   Escape   clear the selection and the camera's lock
-  y        hide or show the overlays           u, U     show, print statistics
+  y        hide or show the overlays           u, U     step through four pages of statistics, print them
   w        wire frame, points, filled          b, l, t  back faces, lighting, textures on or off
   c        save a picture of the view          M        start or stop saving every frame)";
 
