@@ -13,7 +13,10 @@ foreach(name platform host earth globe)
 endforeach()
 
 install(TARGETS globe-viewer mesh-lod RUNTIME DESTINATION bin)
-install(DIRECTORY "${PROJECT_BINARY_DIR}/System" "${PROJECT_BINARY_DIR}/data" DESTINATION .)
+# data/ is also the build folder of the sample map's rules, whose files name this machine's folders.
+install(DIRECTORY "${PROJECT_BINARY_DIR}/System" "${PROJECT_BINARY_DIR}/data" DESTINATION .
+    PATTERN CMakeFiles EXCLUDE
+    PATTERN *.cmake EXCLUDE)
 
 install(DIRECTORY libs/ DESTINATION ${include_dir} FILES_MATCHING PATTERN "*.h")
 

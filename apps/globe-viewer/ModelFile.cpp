@@ -16,10 +16,12 @@ osg::ref_ptr<osg::Node> readModel(const std::string& file)
     osgDB::ReaderWriter::ReadResult result = osgDB::Registry::instance()->readNode(file, options);
 
     const std::string failure = "cannot load the model " + file + ": ";
-    if (!result.validNode())
-        throw std::runtime_error(failure +
-                                 (osgDB::fileExists(file) ? result.statusMessage() : "file not found"));
-    if (!result.getNode()->getBound().valid())
+    if (!osgDB::fileExists(file))
+        throw std::runtime_error(failure + "file not found");
+    // A reader that finds no geometry may still say that it has read the file.
+    if (!result.success() && !result.validNode())
+        throw std::runtime_error(failure + result.statusMessage());
+    if (!result.validNode() || !result.getNode()->getBound().valid())
         throw std::runtime_error(failure + "there is nothing in it to draw");
     return result.getNode();
 }

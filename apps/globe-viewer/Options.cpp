@@ -20,11 +20,11 @@ constexpr const char* kControls = R"(Mouse:
   hover, click                highlight, select an element (Ctrl+click adds to the selection)
 
 Keys:
-  arrows   pan                                 Space    fly home
+  arrows   pan                                 Space    fly home, unless the camera is locked
   m        fly to the model                    v        print the viewpoint
   x        make the selection transparent, or opaque again
   Escape   clear the selection and the camera's lock
-  y        hide or show the overlays           u, U     show, print statistics
+  y        hide or show the overlays           u, U     step through four pages of statistics, print them
   w        wire frame, points, filled          b, l, t  back faces, lighting, textures on or off
   c        save a picture of the view          M        start or stop saving every frame)";
 
@@ -36,6 +36,26 @@ const std::vector<double> kSamplePlantPlace{-84.23333, 36.49667, 1035.0};
 std::string sampleFile(const char* name)
 {
     return std::filesystem::path(PathUtil::getApplicationPath()).parent_path() / "data" / name;
+}
+
+// Beyond these the camera shows nothing: the globe is a dot at a range of 1e9 m, and black at 1e30.
+constexpr double kLowestHeight = -12000.0; // below the deepest sea floor
+constexpr double kHighestHeight = 1e8;
+constexpr double kShortestRange = 1.0; // the camera's own least distance
+constexpr double kLongestRange = 1e8;
+
+/// Why a field of a place option cannot make a picture, or empty.
+std::string complaintAbout(const std::string& field, double value)
+{
+    if (field == "LAT" && std::abs(value) > 90.0)
+        return "the latitude must lie between -90 and 90";
+    if (field == "HEIGHT" && (value < kLowestHeight || value > kHighestHeight))
+        return "the height must lie between -12000 and 100000000 metres";
+    if (field == "RANGE" && (value < kShortestRange || value > kLongestRange))
+        return "the range must lie between 1 and 100000000 metres";
+    if (field == "RADIUS" && value <= 0.0)
+        return "the radius must be greater than 0";
+    return {};
 }
 
 /// An option of so many finite numbers, of which the first two are a longitude and a latitude.
@@ -53,10 +73,32 @@ CLI::Option* addPlaceOption(CLI::App& app, const std::string& name, std::vector<
         };
         if (fieldCount(text) != fieldCount(fields) || numbers.size() != std::size_t(fieldCount(fields)))
             throw CLI::ValidationError(name, "expected " + fields + ", not " + text);
-        if (std::abs(numbers[1]) > 90.0)
-            throw CLI::ValidationError(name, "the latitude must lie between -90 and 90");
+        std::istringstream names(fields);
+        std::string field;
+        for (const double number : numbers) {
+            std::getline(names, field, ',');
+            if (const std::string complaint = complaintAbout(field, number); !complaint.empty())
+                throw CLI::ValidationError(name, complaint);
+        }
     };
     return app.add_option_function<std::string>(name, read, description)->type_name(fields);
+}
+
+/// A window's size, as WIDTHxHEIGHT.
+CLI::Option* addSizeOption(CLI::App& app, std::pair<int, int>& size)
+{
+    const auto read = [&size](const std::string& text) {
+        std::istringstream stream(text);
+        char times = 0;
+        if (!(stream >> size.first >> times >> size.second) || times != 'x' || !stream.eof())
+            throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1280x800, not " + text);
+        for (const int side : {size.first, size.second})
+            if (side < 1 || side > kMaxWindowSide)
+                throw CLI::ValidationError("--size", "each side must be from 1 to " +
+                                                         std::to_string(kMaxWindowSide) + " pixels");
+    };
+    return app.add_option_function<std::string>("--size", read, "The window's size in pixels")
+        ->type_name("WIDTHxHEIGHT");
 }
 
 GeoPoint pointAt(double longitude, double latitude, double height)
@@ -94,10 +136,7 @@ void describe(CLI::App& app, Arguments& arguments)
                    "What the camera looks at, and from where");
     addPlaceOption(app, "--hide", arguments.hide, "LON,LAT,RADIUS",
                    "Hides the terrain tiles that meet a circle");
-    app.add_option("--size", arguments.size, "The window's size in pixels")
-        ->delimiter('x')
-        ->type_name("WxH")
-        ->check(CLI::Range(1, kMaxWindowSide).description(""));
+    addSizeOption(app, arguments.size);
     app.add_option("--screenshot", arguments.screenshot,
                    "Saves the window once everything has loaded, and exits")
         ->type_name("FILE.png");

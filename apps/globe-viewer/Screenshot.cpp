@@ -4,10 +4,14 @@
 #include "platform/WindowPicture.h"
 
 #include <osg/Image>
+#include <osgDB/FileNameUtils>
 #include <osgDB/Registry>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -51,7 +55,46 @@ osg::ref_ptr<osg::Image> toImage(const WindowPicture& picture)
     return image;
 }
 
+/// Whether the file can be made or written, found out by opening it. It is left as it was.
+std::error_code openingError(const std::string& file)
+{
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(file, ignored);
+    std::FILE* opened = std::fopen(file.c_str(), "a");
+    if (!opened)
+        return {errno, std::generic_category()};
+    std::fclose(opened);
+    if (!existed)
+        std::filesystem::remove(file, ignored);
+    return {};
+}
+
+bool canWriteImagesAs(const std::string& extension)
+{
+    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
+    return writer && (writer->supportedFeatures() & osgDB::ReaderWriter::FEATURE_WRITE_IMAGE);
+}
+
 } // namespace
+
+void checkScreenshotCanBeSaved(const std::string& file, int width, int height)
+{
+    const std::string failure = "cannot save " + file + ": ";
+    const std::string extension = osgDB::getLowerCaseFileExtension(file);
+    if (extension.empty())
+        throw std::runtime_error(failure +
+                                 "the name needs an extension, such as .png, for the kind of picture");
+    if (!canWriteImagesAs(extension))
+        throw std::runtime_error(failure + "pictures cannot be written as ." + extension);
+    if (const std::error_code error = openingError(file))
+        throw std::runtime_error(failure + error.message());
+
+    const CRect screen = GetScreenRect();
+    if (width > screen.Width() || height > screen.Height())
+        throw std::runtime_error(failure + "a window of " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " does not fit on the screen, which is " +
+                                 std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()));
+}
 
 void saveScreenshot(const CWnd& window, const std::vector<GlobeView>& views, const std::string& file)
 {

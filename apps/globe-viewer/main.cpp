@@ -32,6 +32,9 @@ public:
 
     void run()
     {
+        // Before the maps load, which can take long.
+        if (!_options.screenshot.empty())
+            checkScreenshotCanBeSaved(_options.screenshot, _options.width, _options.height);
         IGlobeViewFactory::SuspendOnFramed(true);
         for (const std::string& map : _options.maps)
             if (!open(map))

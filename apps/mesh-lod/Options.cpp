@@ -9,6 +9,9 @@
 
 namespace {
 
+/// A share of a millionth keeps one triangle of a model of a million, which is as far as a level can go.
+constexpr double kSmallestRatio = 1e-6;
+
 /// Reads up to the next colon; false unless all of that is a number that fits.
 template <typename Number>
 bool readField(std::istream& fields, Number& number)
@@ -31,7 +34,9 @@ void addLevel(std::vector<LODData>& levels, const std::string& text)
     require(readField(fields, level.level) && readField(fields, level.ratio) &&
                 readField(fields, level.minRange) && readField(fields, level.maxRange) && fields.eof(),
             "expected NUMBER:RATIO:MIN:MAX, such as 1:0.25:500:100000");
-    require(level.ratio >= 0.0 && level.ratio <= 1.0, "RATIO must be from 0 to 1");
+    require(level.level >= 0 && level.level <= LODData::kHighestLevel,
+            "NUMBER must be from 0 to " + std::to_string(LODData::kHighestLevel));
+    require(level.ratio >= kSmallestRatio && level.ratio <= 1.0, "RATIO must be from 0.000001 to 1");
     require(level.minRange < level.maxRange, "MIN must be less than MAX");
     require(std::none_of(levels.begin(), levels.end(),
                          [&level](const LODData& other) { return other.level == level.level; }),
@@ -55,7 +60,9 @@ Options parseOptions(int argc, char** argv)
         ->capture_default_str();
     app.add_option_function<std::string>(
            "--level", [&options](const std::string& text) { addLevel(options.levels, text); },
-           "Keeps the share RATIO of the triangles, and is shown at distances from MIN to MAX; repeatable")
+           "Keeps the share RATIO of the triangles, and is shown at distances from MIN to MAX; repeatable. "
+           "NUMBER is from 0 to " +
+               std::to_string(LODData::kHighestLevel) + ", RATIO from 0.000001 to 1")
         ->type_name("NUMBER:RATIO:MIN:MAX")
         ->trigger_on_parse()
         ->required();

@@ -6,10 +6,13 @@
 #include "helpers/StringConvUtil.h"
 #include "meshtool/MeshSimplifyHelper.h"
 
+#include <fcntl.h>
 #include <osg/PagedLOD>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -30,6 +33,24 @@ fs::path pagedFileFor(const Options& options)
     if (fs::equivalent(file, options.model, eitherIsMissing))
         throw std::runtime_error(file.string() + " is the model itself: choose another output folder");
     return file;
+}
+
+/// Fails now, and not after the simplifying, when the folder cannot take the files. It is not made yet, so
+/// that a run that fails later leaves nothing behind.
+void checkOutputFolder(const fs::path& folder)
+{
+    std::error_code ignored;
+    fs::path existing = fs::absolute(folder);
+    while (!fs::exists(existing, ignored) && existing != existing.root_path())
+        existing = existing.parent_path();
+
+    std::error_code error;
+    if (!fs::is_directory(existing, ignored))
+        error = std::make_error_code(std::errc::not_a_directory);
+    else if (faccessat(AT_FDCWD, existing.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        error = {errno, std::generic_category()};
+    if (error)
+        throw std::runtime_error("cannot write into " + folder.string() + ": " + error.message());
 }
 
 osg::ref_ptr<osg::PagedLOD> buildLevels(Options options)
@@ -62,7 +83,13 @@ bool reportLevel(const osg::PagedLOD& lod, int level)
         complain() << "cannot read " << file << ": delete it to have level " << level << " made again\n";
         return false;
     }
-    std::cout << "level " << level << ": " << file << ", " << countTriangles(*model) << " triangles\n";
+    const std::size_t triangles = countTriangles(*model);
+    if (triangles == 0) {
+        complain() << "level " << level << " has no triangles left: delete " << file
+                   << " and give the level a larger RATIO\n";
+        return false;
+    }
+    std::cout << "level " << level << ": " << file << ", " << triangles << " triangles\n";
     return true;
 }
 
@@ -79,6 +106,7 @@ void writePagedFile(osg::PagedLOD& lod, const fs::path& file)
 bool run(const Options& options)
 {
     const fs::path pagedFile = pagedFileFor(options);
+    checkOutputFolder(options.outputFolder);
     const osg::ref_ptr<osg::PagedLOD> lod = buildLevels(options);
     bool complete = true;
     for (const LODData& level : options.levels)

@@ -20,11 +20,13 @@ int main(int argc, char** argv)
     if (argc != 2 || !window.Create(L"Smallest host", WS_VISIBLE, {0, 0, 640, 480}, 0))
         return 1;
 
+    // The parent may be any X11 window, of any toolkit, by its id.
     IViewPort* view = IGlobeViewFactory::CreateView(StringConvUtil::AnsiToUNICODE(argv[1]).c_str());
     if (view->Create(window.GetSafeHwnd()))
         SendMessage(view->GetHWnd(), WM_GIS_MOVE_VIEW, PackWords(0, 0), PackWords(640, 480));
 
-    // The module draws on a thread of its own; this one only has to pump its messages.
+    // The module draws on a thread of its own; this one only has to pump its messages, until its window
+    // closes.
     while (window.GetSafeHwnd() && AfxGetThread()->PumpMessage()) {
     }
     view->Destroy();

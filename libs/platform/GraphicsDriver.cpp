@@ -9,6 +9,14 @@ void KeepGraphicsDriverLoaded()
     dlopen("libgallium_dri.so", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+bool CanReachDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display)
+        XCloseDisplay(display);
+    return display != nullptr;
+}
+
 /// Stands in front of libX11's function, which leaves its results unwritten when the drawable has gone.
 ///
 /// Mesa's software renderer asks for the size of the window that it draws in several times a frame. When

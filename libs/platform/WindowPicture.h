@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CRect.h"
 #include "platform/Messages.h"
 
 #include <optional>
@@ -15,3 +16,6 @@ struct WindowPicture
 
 /// Any window of any program. Empty unless it is shown and lies wholly on the screen.
 std::optional<WindowPicture> CaptureWindow(HWND window);
+
+/// The screen that the calling thread's windows open on, at 0, 0. Empty when there is no display.
+CRect GetScreenRect();

@@ -189,6 +189,12 @@ std::optional<WindowPicture> XConnection::capture(HWND window) const
     return picture;
 }
 
+CRect XConnection::screen() const
+{
+    const int number = XDefaultScreen(_display);
+    return {0, 0, XDisplayWidth(_display, number), XDisplayHeight(_display, number)};
+}
+
 HWND XConnection::focus() const
 {
     Window window = None;

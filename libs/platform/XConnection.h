@@ -35,6 +35,7 @@ public:
     void place(HWND window, const CRect& rect, int border);
     void fill(HWND window, const CRect& rect, std::uint32_t rgb);
     std::optional<WindowPicture> capture(HWND window) const;
+    CRect screen() const;
 
     HWND focus() const;
     void setFocus(HWND window);

@@ -1,11 +1,16 @@
 #include "meshtool/LevelFolder.h"
 
+#include <fcntl.h>
 #include <osg/Node>
 #include <osg/Notify>
 #include <osgDB/Registry>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <random>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +23,63 @@ fs::path temporaryNameFor(fs::path file)
     return file.replace_extension(".partial-" + std::to_string(std::random_device()()) + extension);
 }
 
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+/// Whether the path still names the file that is open, and has been neither removed nor replaced.
+bool namesOpenFile(const fs::path& path, int descriptor)
+{
+    struct stat named = {}, open = {};
+    return stat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
+/// A file of its own, under a temporary name, on which this run holds an advisory lock for as long as it
+/// lives. The lock tells other runs on the same folder that the file is being written, not left over.
+class LockedPartial
+{
+public:
+    explicit LockedPartial(const fs::path& file)
+    {
+        // Another run may take the file for a left-over between its creation and its lock, and remove it.
+        for (int attempt = 0; attempt < kAttempts && _descriptor < 0 && !_error; ++attempt) {
+            _path = temporaryNameFor(file);
+            _descriptor = open(_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (_descriptor < 0) {
+                if (errno != EEXIST)
+                    _error = lastError();
+            } else if (flock(_descriptor, LOCK_EX) != 0) {
+                _error = lastError();
+            } else if (!namesOpenFile(_path, _descriptor)) {
+                close(std::exchange(_descriptor, -1));
+            }
+        }
+        if (_descriptor < 0 && !_error)
+            _error = std::make_error_code(std::errc::file_exists);
+    }
+
+    ~LockedPartial()
+    {
+        if (_descriptor >= 0)
+            close(_descriptor);
+    }
+
+    LockedPartial(const LockedPartial&) = delete;
+    LockedPartial& operator=(const LockedPartial&) = delete;
+
+    const fs::path& path() const { return _path; }
+    std::error_code error() const { return _error; }
+
+private:
+    static constexpr int kAttempts = 10;
+
+    fs::path _path;
+    int _descriptor = -1;
+    std::error_code _error;
+};
+
 std::error_code writeModel(const osg::Node& model, const fs::path& file)
 {
     osgDB::Registry& registry = *osgDB::Registry::instance();
@@ -27,33 +89,48 @@ std::error_code writeModel(const osg::Node& model, const fs::path& file)
     return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
-/// What an interrupted write of the same file left; a complete file makes it useless.
-void removePartialsOf(const fs::path& file)
+/// Removes the file if it is a plain file that no run holds locked: what an interrupted write left.
+void removeIfAbandoned(const fs::path& path)
+{
+    // Not blocking, so that a FIFO of that name cannot stop the run; not following a link out of the folder.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat status = {};
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && namesOpenFile(path, descriptor))
+        unlink(path.c_str());
+    close(descriptor);
+}
+
+/// What interrupted writes of the same file left; a complete file makes them useless.
+void removeAbandonedPartialsOf(const fs::path& file)
 {
     const std::string prefix = file.stem().string() + ".partial-";
     std::error_code error;
     for (fs::directory_iterator entry(file.parent_path(), error); !error && entry != fs::directory_iterator();
          entry.increment(error)) {
         const fs::path name = entry->path().filename();
-        if (name.string().rfind(prefix, 0) == 0 && name.extension() == file.extension()) {
-            std::error_code ignored;
-            fs::remove(entry->path(), ignored);
-        }
+        if (name.string().rfind(prefix, 0) == 0 && name.extension() == file.extension())
+            removeIfAbandoned(entry->path());
     }
 }
 
 /// Later runs reuse whatever bears a level's name, so a file gets that name only once it is complete.
 std::error_code writeWhole(const osg::Node& model, const fs::path& file)
 {
-    const fs::path partial = temporaryNameFor(file);
-    std::error_code error = writeModel(model, partial);
+    const LockedPartial partial(file);
+    std::error_code error = partial.error();
     if (!error)
-        fs::rename(partial, file, error);
+        error = writeModel(model, partial.path());
+    if (!error)
+        fs::rename(partial.path(), file, error);
     if (error) {
         std::error_code ignored;
-        fs::remove(partial, ignored);
+        if (!partial.error())
+            fs::remove(partial.path(), ignored);
     } else {
-        removePartialsOf(file);
+        removeAbandonedPartialsOf(file);
     }
     return error;
 }

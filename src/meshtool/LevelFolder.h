@@ -13,11 +13,16 @@ public:
     /// The folder is named after the model, and made if it is missing.
     LevelFolder(const std::filesystem::path& outputFolder, const std::filesystem::path& modelFile);
 
+    const std::filesystem::path& path() const { return _path; }
+    /// Why the folder could not be made, if it could not. Nothing can then be written.
+    std::error_code creationError() const { return _creationError; }
+
     std::filesystem::path fileOf(int level) const;
     bool holds(int level) const;
 
     /// Either the whole file appears, and with it go the pieces that interrupted writes of it left, or
-    /// nothing does and a warning says why.
+    /// nothing does and a warning says why. Another run may write the same level at the same time: the
+    /// piece that it is writing stays, and one of the two complete files wins.
     void write(int level, const osg::Node& model) const;
 
 private:

@@ -16,10 +16,6 @@
 
 namespace {
 
-/// The paged LOD has a child for every number up to the highest, and a viewer loads them all on its way
-/// there.
-constexpr int kHighestLevel = 1000;
-
 constexpr double kUnchangedRatioTolerance = 1e-6;
 
 std::vector<LODData> usableLevels(const std::vector<LODData*>& records)
@@ -28,9 +24,9 @@ std::vector<LODData> usableLevels(const std::vector<LODData*>& records)
     for (const LODData* record : records) {
         if (!record) {
             OSG_WARN << "Skipping a level: its record is null" << std::endl;
-        } else if (record->level < 0 || record->level > kHighestLevel) {
+        } else if (record->level < 0 || record->level > LODData::kHighestLevel) {
             OSG_WARN << "Skipping level " << record->level << ": level numbers run from 0 to "
-                     << kHighestLevel << std::endl;
+                     << LODData::kHighestLevel << std::endl;
         } else {
             levels.push_back(*record);
         }
@@ -87,7 +83,13 @@ void MeshSimplifyHelper::run(const std::vector<LODData*>& levels, CString output
 
         const LevelFolder folder(StringConvUtil::UnicodeToANSI(outputFolder), modelFile);
         const std::vector<LODData> usable = usableLevels(levels);
-        writeMissingLevels(*model, usable, folder, algorithm, _callback);
+        // Known before any level is simplified, which can take minutes.
+        if (const std::error_code error = folder.creationError()) {
+            OSG_WARN << "Cannot make the folder " << folder.path().string() << " for the levels of "
+                     << modelFile << ": " << error.message() << std::endl;
+        } else {
+            writeMissingLevels(*model, usable, folder, algorithm, _callback);
+        }
         _pageLODNode = CreatePagedLevels(usable, folder, *model);
     } catch (const std::exception& error) {
         OSG_WARN << "Cannot build the levels of " << modelFile << ": " << error.what() << std::endl;

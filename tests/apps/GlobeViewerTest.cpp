@@ -331,14 +331,30 @@ TEST_F(GlobeViewer, AModelFileStandsWithZUp)
 TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
 {
     const std::string bareMap = _folder.write("bare.earth", "<map/>");
+    const std::string missingMap = _folder.file("missing.earth");
     const std::pair<Arguments, const char*> cases[] = {
-        {viewerCommand({bareMap, _folder.file("missing.earth")}), "missing.earth"},
+        {viewerCommand({bareMap, missingMap}), "missing.earth"},
         {viewerCommand({_folder.write("broken.earth", "<map><image></map>")}), "broken.earth"},
         {viewerCommand({bareMap, "--model", _folder.file("missing.osgb"), "--at=0,0,0"}), "missing.osgb"},
-        {viewerCommand({bareMap, "--model", _folder.write("empty.obj", ""), "--at=0,0,0"}), "empty.obj"},
-        {viewerCommand({bareMap, "--size=40x30", "--screenshot", _folder.file("none/shot.png")}), "shot.png"},
+        {viewerCommand({bareMap, "--model", _folder.write("empty.obj", ""), "--at=0,0,0"}),
+         "empty.obj: there is nothing in it to draw"},
+        {viewerCommand({bareMap, "--model", _folder.write("point.obj", "v 0 0 0\n"), "--at=0,0,0"}),
+         "point.obj: there is nothing in it to draw"},
+        // What keeps a picture from being saved is found before a map is even looked for.
+        {viewerCommand({missingMap, "--size=40x30", "--screenshot", _folder.file("none/shot.png")}),
+         "shot.png: No such file or directory"},
+        {viewerCommand({missingMap, "--size=16000x30", "--screenshot", _folder.file("shot.png")}),
+         "does not fit on the screen"},
+        {viewerCommand({missingMap, "--screenshot", _folder.file("shot.xyz")}), "cannot be written as .xyz"},
+        {viewerCommand({"--size", "100", "--screenshot", "shot.png"}), "--size: expected WIDTHxHEIGHT"},
         {viewerCommand({"--viewpoint=1,2,3"}), "--viewpoint"},
         {viewerCommand({"--hide=0,91,5"}), "latitude"},
+        {viewerCommand({"--hide=0,0,0"}), "--hide: the radius must be greater than 0"},
+        {viewerCommand({"--hide=0,0,-5"}), "--hide: the radius must be greater than 0"},
+        {viewerCommand({"--viewpoint=-84.25,36.59,552,0,-45,-5000"}), "--viewpoint: the range must lie"},
+        {viewerCommand({"--viewpoint=-84.25,36.59,552,0,-45,0"}), "--viewpoint: the range must lie"},
+        {viewerCommand({"--viewpoint=-84.25,36.59,552,0,-45,1e30"}), "--viewpoint: the range must lie"},
+        {viewerCommand({"--viewpoint=-84.25,36.59,1e30,0,-45,5000"}), "--viewpoint: the height must lie"},
         {{"env", "--unset=DISPLAY", support::builtFile("bin/globe-viewer")}, "display"},
     };
     for (const auto& [command, subject] : cases) {

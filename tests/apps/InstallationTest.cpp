@@ -2,9 +2,11 @@
 #include "support/Desktop.h"
 #include "support/Process.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
 
 namespace {
 
@@ -25,6 +27,46 @@ std::string includeAll(const std::filesystem::path& root)
             if (header.path().filename().string().find("vtk") != 0)
                 source += "#include <" + header.path().string() + ">\n";
     return source;
+}
+
+const std::filesystem::path kSourceFolder = std::filesystem::path(EXAMPLE_FOLDER).parent_path().parent_path();
+
+/// The installed headers that need a package's headers beyond OpenSceneGraph's, as the README says.
+const std::set<std::string> kHeadersNeedingVtkOrGdal = {
+    "meshtool/vtkOSGReader.h",        "meshtool/vtkOSGWriter.h",       "earth/sources/GDALSupport.h",
+    "earth/sources/GDALTileSource.h", "earth/sources/RasterColours.h", "earth/sources/RasterHeights.h",
+    "earth/effects/kml/Ground.h",     "earth/effects/kml/KMLIcons.h",  "earth/effects/kml/KMLItem.h",
+    "earth/effects/kml/KMLReader.h",  "earth/effects/kml/KMLShape.h"};
+
+/// Includes for every installed header, in two files: those that need VTK or GDAL, and the others.
+std::pair<std::string, std::string> includesOfEveryHeader(const std::filesystem::path& root)
+{
+    std::string others, needing;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string header = entry.path().lexically_relative(root);
+        if (entry.path().extension() == ".h")
+            (kHeadersNeedingVtkOrGdal.count(header) ? needing : others) += "#include <" + header + ">\n";
+    }
+    return {others, needing};
+}
+
+/// The first C++ block of the README's section on hosts.
+std::string readmeHostProgram()
+{
+    const std::string readme = support::readFile(kSourceFolder / "README.md");
+    const std::size_t start = readme.find("```cpp\n", readme.find("## In a host")) + 7;
+    return readme.substr(start, readme.find("```", start) - start);
+}
+
+/// The files under the folder that name the folder that the package was built from.
+std::vector<std::string> filesNamingTheSources(const std::filesystem::path& folder)
+{
+    std::vector<std::string> naming;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_directory() ? entry.path().filename() == "CMakeFiles"
+                                 : support::readFile(entry.path()).find(kSourceFolder) != std::string::npos)
+            naming.push_back(entry.path());
+    return naming;
 }
 
 bool showsLandAndSea(const std::string& windowTitle)
@@ -61,4 +103,24 @@ TEST(Installation, ServesAProgramOutsideTheTreeAfterItHasBeenMoved)
     ASSERT_TRUE(succeeds({"cmake", "--build", build}));
     const support::Process host({build + "/smallest-host", prefix + "/data/sample.earth"});
     EXPECT_TRUE(support::waitUntil([] { return showsLandAndSea("^Smallest.host$"); })) << host.errors();
+}
+
+TEST(Installation, HoldsOnlyDataAndHeadersThatCompileAsTheReadmeSays)
+{
+    const support::TempFolder folder;
+    const std::string prefix = folder.file("installed");
+    ASSERT_TRUE(succeeds({"cmake", "--install", support::builtFile(""), "--prefix", prefix}));
+    for (const char* data : {"data", "System"})
+        EXPECT_THAT(filesNamingTheSources(prefix + "/" + data), testing::IsEmpty()) << data;
+
+    const std::string headers = prefix + "/include/veltrix";
+    const auto [others, needing] = includesOfEveryHeader(headers);
+    EXPECT_TRUE(
+        succeeds({"g++", "-std=c++17", "-fsyntax-only", "-I" + headers, folder.write("others.cpp", others)}));
+    // Where Debian 12 puts the two packages' headers.
+    EXPECT_TRUE(succeeds({"g++", "-std=c++17", "-fsyntax-only", "-I" + headers, "-I/usr/include/gdal",
+                          "-I/usr/include/vtk-9.1", folder.write("needing.cpp", needing)}));
+
+    EXPECT_EQ(readmeHostProgram(), support::readFile(std::string(EXAMPLE_FOLDER) + "/main.cpp"))
+        << "the example is built and run as the README shows it";
 }

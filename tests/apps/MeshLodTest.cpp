@@ -88,11 +88,15 @@ TEST_F(MeshLod, FailsWithAClearMessage)
     const std::pair<const char*, const char*> cases[] = {
         {"missing.osgb out --level 0:0.5:0:9", "cannot read the model missing.osgb"},
         {"ring.osgb . --level 0:0.5:0:9", "is the model itself"},
-        {"ring.osgb ring.osgb --level 0:0.5:0:9", "ring.osgb/ring/0.osgb: Not a directory"},
+        {"ring.osgb ring.osgb --level 0:0.5:0:9", "cannot write into ring.osgb: Not a directory"},
         {"ring.osgb damaged --level 0:0.5:0:9", "cannot read damaged/ring/0.osgb"},
-        {"ring.osgb out --level 0:0.5:0:9 --level 99999:0.1:9:99", "level 99999 could not be made"},
+        {"ring.osgb tiny --level 0:0.000001:0:9", "level 0 has no triangles left"},
+        {"ring.osgb out --level 0:0.5:0:9 --level 1001:0.1:9:99", "NUMBER must be from 0 to 1000"},
+        {"ring.osgb out --level -1:0.5:0:9", "NUMBER must be from 0 to 1000"},
         {"ring.osgb out --level 0:0.5:-1:9", "expected NUMBER:RATIO:MIN:MAX"},
-        {"ring.osgb out --level 0:nan:0:9", "RATIO must be from 0 to 1"},
+        {"ring.osgb out --level 0:nan:0:9", "RATIO must be from 0.000001 to 1"},
+        {"ring.osgb out --level 0:0:0:9", "RATIO must be from 0.000001 to 1"},
+        {"ring.osgb out --level 0:1e-9:0:9", "RATIO must be from 0.000001 to 1"},
         {"ring.osgb out", "--level is required"},
     };
     for (const auto& [arguments, message] : cases) {
@@ -101,6 +105,8 @@ TEST_F(MeshLod, FailsWithAClearMessage)
         EXPECT_THAT(outcome.errors, HasSubstr(message));
     }
     EXPECT_EQ(readFile(folder.file("ring.osgb")), model);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out")))
+        << "a run that is refused leaves nothing behind";
 }
 
 } // namespace

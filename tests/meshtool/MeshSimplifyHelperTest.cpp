@@ -5,11 +5,14 @@
 #include "support/Files.h"
 #include "support/Meshes.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <osg/PagedLOD>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -182,22 +185,41 @@ TEST_F(MeshSimplifyHelperTest, LeavesNoFileAndNoEntryWhenTheDiskFillsUp)
     }
 }
 
-TEST_F(MeshSimplifyHelperTest, WritingALevelClearsWhatInterruptedWritesOfItLeft)
+TEST_F(MeshSimplifyHelperTest, StopsBeforeAnyWorkWhenTheFolderCannotBeMade)
+{
+    folder.write("out", "a file where the folder should be");
+    const auto lod = run({{0, 0.5, 0, 500}, {1, 0.1, 500, 900}});
+
+    EXPECT_THAT(progress.percents, IsEmpty());
+    EXPECT_EQ(lod->getNumFileNames(), 0U);
+    EXPECT_EQ(log->warnings, "Cannot make the folder " + folder.file("out/new/泵.v2") +
+                                 " for the levels of " + modelFile + ": Not a directory\n");
+}
+
+TEST_F(MeshSimplifyHelperTest, WritingALevelClearsWhatInterruptedWritesOfItLeftButNotWhatAnotherRunWrites)
 {
     run({{0, 0.5, 0, 500}});
     const fs::path levels = fs::path(levelFile(0)).parent_path();
+    const std::string inLevels = "out/new/泵.v2/";
     const char* stale[] = {"1.partial-1.osgb", "1.partial-42.osgb"};
-    const char* kept[] = {"10.partial-1.osgb", "2.partial-1.osgb"};
+    const char* kept[] = {"10.partial-1.osgb", "2.partial-1.osgb", "1.partial-7.osgb"};
     for (const char* name : stale)
-        folder.write("out/new/泵.v2/" + std::string(name), "cut");
+        folder.write(inLevels + name, "cut");
     for (const char* name : kept)
-        folder.write("out/new/泵.v2/" + std::string(name), "not this level's");
+        folder.write(inLevels + name, "not this level's, or still being written");
+    // Another run writes this one: it holds the lock until it is done.
+    const int beingWritten = open(folder.file(inLevels + kept[2]).c_str(), O_RDONLY);
+    ASSERT_EQ(flock(beingWritten, LOCK_EX), 0);
+    const char* folderNamedLikeOne = "1.partial-9.osgb";
+    fs::create_directory(levels / folderNamedLikeOne);
 
     run({{0, 0.5, 0, 500}, {1, 0.1, 500, 900}});
+    close(beingWritten);
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(levels))
         left.push_back(entry.path().filename());
-    EXPECT_THAT(left, UnorderedElementsAre("0.osgb", "1.osgb", kept[0], kept[1]));
+    EXPECT_THAT(left,
+                UnorderedElementsAre("0.osgb", "1.osgb", kept[0], kept[1], kept[2], folderNamedLikeOne));
     EXPECT_EQ(trianglesOfLevel(1), 40U);
 }
 

@@ -11,13 +11,14 @@
 namespace osgEarth {
 namespace {
 
-/// Null when there is no display.
+/// Null when there is no display. A program that only reads and writes maps may well have none, and then
+/// hears nothing of it.
 osg::ref_ptr<osg::GraphicsContext> createSmallContext()
 {
+    if (!CanReachDisplay())
+        return nullptr;
     osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
     traits->readDISPLAY();
-    if (traits->displayNum < 0)
-        return nullptr;
     traits->setUndefinedScreenDetailsToDefaultScreen();
     traits->width = traits->height = 1;
     traits->pbuffer = true;

@@ -6,6 +6,17 @@ namespace {
 constexpr double kHoursPerDay = 24.0;
 constexpr double kMaxExposure = 1000.0;
 
+/// Writes the option, or drops the key while it is unset: a text that could not be read is not passed on to
+/// the sky that these options make, which would read it, and warn about it, again.
+template <typename T>
+void pass(Config& config, const std::string& key, const optional<T>& option)
+{
+    if (option.isSet())
+        config.set(key, option);
+    else
+        config.remove(key);
+}
+
 } // namespace
 
 SkyOptions::SkyOptions(const ConfigOptions& options) : DriverConfigOptions(options)
@@ -16,8 +27,8 @@ SkyOptions::SkyOptions(const ConfigOptions& options) : DriverConfigOptions(optio
 Config SkyOptions::getConfig() const
 {
     Config config = DriverConfigOptions::getConfig();
-    config.set("hours", _hours);
-    config.set("ambient", _ambient);
+    pass(config, "hours", _hours);
+    pass(config, "ambient", _ambient);
     return config;
 }
 
@@ -43,10 +54,10 @@ void SimpleSkySettings::readSettings(const Config& config)
 
 void SimpleSkySettings::writeSettings(Config& config) const
 {
-    config.set("atmospheric_lighting", _atmosphericLighting);
-    config.set("exposure", _exposure);
-    config.set("star_file", _starFile);
-    config.set("allow_wireframe", _allowWireframe);
+    pass(config, "atmospheric_lighting", _atmosphericLighting);
+    pass(config, "exposure", _exposure);
+    pass(config, "star_file", _starFile);
+    pass(config, "allow_wireframe", _allowWireframe);
 }
 
 } // namespace osgEarth::Util

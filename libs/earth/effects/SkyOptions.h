@@ -40,7 +40,7 @@ public:
     OSGEARTH_OPTION(bool, allowWireframe, false);
 
     void readSettings(const Config& config);
-    /// Writes only those that are set.
+    /// Writes only those that are set, and drops the texts of the others.
     void writeSettings(Config& config) const;
 };
 

@@ -1,3 +1,4 @@
+#include "earth/core/Capabilities.h"
 #include "earth/core/Extension.h"
 #include "earth/core/LRUCache.h"
 #include "earth/core/NodeUtils.h"
@@ -31,7 +32,30 @@ private:
     ConfigOptions _options;
 };
 
+/// Collects what goes to OSG's notification stream, which is not the map framework's log.
+struct OsgLog : osg::NotifyHandler
+{
+    void notify(osg::NotifySeverity, const char* message) override { text += message; }
+
+    std::string text;
+};
+
 } // namespace
+
+TEST(Capabilities, AreTheLeastThatOpenGLPromisesWhereNoDisplayAnswers)
+{
+    const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":77", 1);
+    const osg::ref_ptr<OsgLog> log = new OsgLog;
+    osg::setNotifyHandler(log);
+
+    const Capabilities answers = Capabilities::probe();
+    osg::setNotifyHandler(new osg::StandardNotifyHandler);
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(log->text, "");
+    EXPECT_TRUE(answers.supportsGLSL());
+    EXPECT_EQ(answers.getMaxGPUTextureUnits(), 16);
+}
 
 TEST(Extension, IsFoundByItsNameAndNeverByItsDriver)
 {

@@ -35,6 +35,22 @@ TEST(TarvexSkyExtension, TakesItsKeysFromAMapFileAndWritesBackOnlyThose)
                   {"driver", "tarvex"}, {"hours", "6"}, {"exposure", "5"}, {"star_file", "stars.csv"}}));
 }
 
+TEST(TarvexSkyExtension, WarnsOnceOfEachValueThatItCannotUse)
+{
+    const support::CapturedLog log;
+    const support::TempFolder folder;
+    const auto node = osgDB::readRefNodeFile(
+        folder.write("sky.earth", R"(<map><sky_tarvex hours="99" exposure="bright" ambient="0.5"/></map>)"));
+    ASSERT_TRUE(node);
+    const auto& sky = dynamic_cast<TarvexSkyExtension&>(*MapNode::get(node)->getExtensions().front());
+
+    // The map node has connected the extension, which has made the sky that draws from the same options.
+    EXPECT_THAT(log.warnings(), testing::ElementsAre(testing::HasSubstr(R"(hours="99")"),
+                                                     testing::HasSubstr(R"(exposure="bright")")));
+    EXPECT_TRUE(sky.ambient().isSetTo(0.5f));
+    EXPECT_EQ(sky.getConfigOptions().getConfig().child("hours").value(), "");
+}
+
 TEST(TarvexSkyExtension, MergesKeysAndIsClonedWithoutThem)
 {
     const osg::ref_ptr<TarvexSkyExtension> sky = new TarvexSkyExtension;
