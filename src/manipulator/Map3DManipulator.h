@@ -310,6 +310,8 @@ private:
     void handleFrame(osgGA::GUIActionAdapter& actions, double now);
     void advanceFlight();
     void advanceThrow(osg::View* view);
+    void noteTakenPress(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
+    bool isPartOfTakenPress(const osgGA::GUIEventAdapter& event);
     Response handleInput(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions, double now);
     Response handleTouch(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
     void handleGesture(const TouchEvent& gesture, const Action& action, const osgGA::GUIEventAdapter& event,
@@ -390,8 +392,9 @@ private:
     osg::observer_ptr<osg::View> _lastEventView;
     Action _lastAction;
     double _timeLastEvent = 0.0;
-    bool _followingPointer = false; ///< The pan or zoom being called comes from a drag or the wheel.
-    double _pointerStepShare = 1.0; ///< Of the pointer's last step, that the pan being called takes.
+    bool _followingPointer = false;    ///< The pan or zoom being called comes from a drag or the wheel.
+    bool _pressTakenElsewhere = false; ///< Since the last press that reached the camera.
+    double _pointerStepShare = 1.0;    ///< Of the pointer's last step, that the pan being called takes.
 
     // The scene
     osg::observer_ptr<osgViewer::Viewer> _viewer;

@@ -298,3 +298,95 @@ TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
     }
     beforeNextFrame(view, [&] { operators.SetActiveTool(nullptr); });
 }
+
+namespace {
+
+/// Draws a preview from its first point on, as a host's drawing tools do.
+class PreviewingTool : public CGlobePrimitiveTool
+{
+public:
+    PreviewingTool() : CGlobePrimitiveTool(0, 0) {}
+
+    bool _OnDataButton(const ButtonEvent&) override
+    {
+        _BeginDynamics();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
+{
+    CGlobeViewPort& view = open();
+    osgViewer::Viewer& viewer = *view.GetViewer();
+    auto& camera = dynamic_cast<Util::Map3DManipulator&>(*viewer.getCameraManipulator());
+    osgGA::EventQueue& input =
+        *dynamic_cast<osgViewer::GraphicsWindow&>(*viewer.getCamera()->getGraphicsContext()).getEventQueue();
+    auto& operators = *kvx::views::tool::COperatorManager::GetInst();
+    PreviewingTool tool;
+    const auto send = [&](const std::function<void()>& events) {
+        beforeNextFrame(view, events);
+        beforeNextFrame(view);
+    };
+    // The camera's clock, which the test moves on: a flight or a held zoom would run its course in it.
+    std::atomic<double> now{0.0};
+    const auto wait = [&](double seconds) {
+        for (int frame = 0; frame < 8; ++frame)
+            beforeNextFrame(view, [&] { now = now + seconds / 8.0; });
+    };
+    const auto place = [&] {
+        std::pair<osg::Matrixd, double> matrixAndRange;
+        beforeNextFrame(view, [&] { matrixAndRange = {camera.getMatrix(), camera.getDistance()}; });
+        return matrixAndRange;
+    };
+    const auto preview = [&] {
+        send([&] { input.mouseButtonPress(60.0f, 60.0f, 1); });
+        send([&] { input.mouseButtonRelease(60.0f, 60.0f, 1); });
+        send([&] { input.mouseMotion(70.0f, 50.0f); });
+    };
+    // Its window puts y downwards; the client area is 160 by 120 pixels.
+    const osg::Vec2f aside(110.0f, 40.0f);
+
+    groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 0.0, 0.0, -90.0, 20000.0));
+    beforeNextFrame(view, [&] {
+        now = osg::Timer::instance()->time_s();
+        camera.setClock([&] { return now.load(); });
+    });
+    // A pan, which the camera takes, before the tool comes.
+    send([&] { input.mouseButtonPress(80.0f, 60.0f, 1); });
+    send([&] { input.mouseMotion(80.0f, 100.0f); });
+    send([&] { input.mouseButtonRelease(80.0f, 100.0f, 1); });
+    wait(1.0);
+    beforeNextFrame(view, [&] { operators.SetActiveTool(&tool); });
+
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        {"a right double click",
+         [&] {
+             send([&] {
+                 for (int i = 0; i < 2; ++i) {
+                     input.mouseButtonPress(aside.x(), aside.y(), 3);
+                     input.mouseButtonRelease(aside.x(), aside.y(), 3);
+                 }
+             });
+             wait(2.0);
+         }},
+        {"a right drag",
+         [&] {
+             send([&] { input.mouseButtonPress(80.0f, 60.0f, 3); });
+             send([&] { input.mouseMotion(80.0f, 62.0f); });
+             wait(1.0);
+             send([&] { input.mouseButtonRelease(80.0f, 62.0f, 3); });
+             wait(1.0);
+         }},
+    };
+    for (const auto& [name, gesture] : gestures) {
+        preview();
+        const auto [before, range] = place();
+        gesture();
+        const auto [after, newRange] = place();
+        EXPECT_LT((after.getTrans() - before.getTrans()).length(), 1e-3)
+            << name << ": the range went from " << range << " m to " << newRange << " m";
+    }
+    beforeNextFrame(view, [&] { operators.SetActiveTool(nullptr); });
+}
