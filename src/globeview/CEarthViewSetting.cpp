@@ -119,20 +119,26 @@ void CEarthViewSetting::SetProjectionParams(const ViewProjectionParams& params)
 
 void CEarthViewSetting::Zoom(double factor)
 {
-    if (auto* manipulator = FindManipulator<Map3DManipulator>())
+    if (auto* manipulator = FindManipulator<Map3DManipulator>()) {
+        manipulator->endFlight();
         manipulator->zoom(factor, factor);
+    }
 }
 
 void CEarthViewSetting::Pan(double dx, double dy)
 {
-    if (auto* manipulator = FindManipulator<Map3DManipulator>())
+    if (auto* manipulator = FindManipulator<Map3DManipulator>()) {
+        manipulator->endFlight();
         manipulator->pan(dx, dy);
+    }
 }
 
 void CEarthViewSetting::Rotate(double dx, double dy)
 {
-    if (auto* manipulator = FindManipulator<Map3DManipulator>())
+    if (auto* manipulator = FindManipulator<Map3DManipulator>()) {
+        manipulator->endFlight();
         manipulator->rotate(dx, dy);
+    }
 }
 
 bool CEarthViewSetting::SetViewExtents(double halfWidth, double halfHeight, double zNear, double zFar)

@@ -96,7 +96,8 @@ public:
 
     // The camera's state: Map3DManipulatorPose.cpp
 
-    /// Where the view axis misses the terrain, the camera looks straight down instead.
+    /// Where the view axis misses the terrain, the camera looks straight down instead. These two, like
+    /// setByLookAt(), end a flight that is under way.
     void setByMatrix(const osg::Matrixd& matrix) override;
     void setByInverseMatrix(const osg::Matrixd& matrix) override;
     osg::Matrixd getMatrix() const override;
@@ -140,6 +141,9 @@ public:
     bool isSettingViewpoint() const { return _flightStart && _flightTarget; }
     void setHomeViewpoint(const Viewpoint& viewpoint, double duration = 0.0);
 
+    /// Ends a flight that is under way and leaves the camera where it is, as the host's own placement of the
+    /// camera does. A tether goes on.
+    void endFlight();
     /// Each of these ends any flight and any tether.
     void clearViewpoint();
     void breakTether() { clearViewpoint(); }

@@ -197,6 +197,17 @@ void Map3DManipulator::setLookAt(const osg::Vec3d& center, double azimuth, doubl
     _rotation = getQuaternion(wrapAngle(azimuth), clampPitch(pitch));
 }
 
+void Map3DManipulator::endFlight()
+{
+    if (!isSettingViewpoint() || isTethering())
+        return;
+    _flightStart.reset();
+    _flightTarget.reset();
+    // A flight away from a tether lets go of the node's rotation on its way; what it still has is the
+    // camera's.
+    collapseTetherRotationIntoRotation();
+}
+
 void Map3DManipulator::clearViewpoint()
 {
     const osg::ref_ptr<osg::Node> formerTetherNode = getTetherNode();

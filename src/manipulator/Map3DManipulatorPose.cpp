@@ -58,6 +58,7 @@ void Map3DManipulator::setByMatrix(const osg::Matrixd& matrix)
 {
     if (!established() || !isUsableFrame(matrix))
         return;
+    endFlight();
     if (!focusOnTerrainAhead(matrix)) {
         const osg::Vec3d eye = matrix.getTrans();
         if (const auto below = terrainAtVertical(eye, reachAcrossScene(eye))) {
@@ -77,6 +78,7 @@ void Map3DManipulator::setByInverseMatrix(const osg::Matrixd& matrix)
 
 void Map3DManipulator::setByLookAt(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
 {
+    endFlight();
     setByLookAtRaw(eye, terrainAlong(eye, center - eye).value_or(center), up);
     clearOffsets();
 }

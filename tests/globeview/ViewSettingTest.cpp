@@ -2,7 +2,10 @@
 #include "globeview/Projection.h"
 #include "globeview/TestHost.h"
 #include "host/views/IViewSetting.h"
+#include "manipulator/Map3DManipulator.h"
 
+#include <gmock/gmock.h>
+#include <osg/io_utils>
 #include <osgGA/OrbitManipulator>
 #include <osgViewer/Viewer>
 
@@ -196,4 +199,115 @@ TEST_F(ViewSetting, WhatTheHostSetsStaysThroughTheFramesThatFollowUntilItZooms)
     setting.Zoom(0.5);
     drawFrames();
     expectExtents(fitted.right * 1.5, fitted.right * 1.2, 1e-9, "Zoom");
+}
+
+namespace {
+
+/// A camera at that height above a place, looking straight down with north at the top.
+osg::Matrixd lookingDownFrom(double longitude, double latitude, double height)
+{
+    osg::Matrixd eastNorthUp;
+    osg::EllipsoidModel().computeLocalToWorldTransformFromLatLongHeight(
+        osg::DegreesToRadians(latitude), osg::DegreesToRadians(longitude), height, eastNorthUp);
+    return eastNorthUp;
+}
+
+/// Seconds on the camera's own clock, which only the test moves on.
+class CameraClock
+{
+public:
+    explicit CameraClock(osgEarth::Util::Map3DManipulator& camera)
+    {
+        camera.setClock([this] { return _now.load(); });
+    }
+
+    /// Over a few frames, with the render loop running.
+    void run(CGlobeViewPort& view, double seconds)
+    {
+        IGlobeViewFactory::SuspendOnFramed(false);
+        for (int frame = 0; frame < 10; ++frame)
+            TestHost::beforeNextFrame(view, [&] { _now = _now + seconds / 10.0; });
+        IGlobeViewFactory::SuspendOnFramed(true);
+    }
+
+private:
+    std::atomic<double> _now{osg::Timer::instance()->time_s()};
+};
+
+MATCHER_P(IsSamePlace, expected, "")
+{
+    const double apart = (arg.getTrans() - expected.getTrans()).length();
+    const osg::Quat turn = arg.getRotate() * expected.getRotate().inverse();
+    const double angle = 2.0 * std::atan2(turn.asVec3().length(), std::abs(turn.w()));
+    *result_listener << apart << " m and " << osg::RadiansToDegrees(angle) << " degrees off";
+    return apart < 0.01 && angle < 1e-6;
+}
+
+using OpeningView = TestHost;
+
+} // namespace
+
+TEST_F(OpeningView, APlaceThatTheHostRestoresAtOnceStands)
+{
+    IGlobeViewFactory::SuspendOnFramed(true);
+    CGlobeViewPort& view = open();
+    osgGA::CameraManipulator& camera = *view.GetViewer()->getCameraManipulator();
+    CameraClock clock(dynamic_cast<osgEarth::Util::Map3DManipulator&>(camera));
+    IViewSetting& setting = *view.GetViewSetting();
+
+    ViewProjectionParams saved;
+    setting.GetProjectionParams(saved);
+    saved.manipulatorMatrix = lookingDownFrom(-70.65, -33.45, 20000.0);
+    setting.SetProjectionParams(saved);
+    clock.run(view, 3.0);
+
+    // As the record carries it, in single precision.
+    EXPECT_THAT(camera.getMatrix(), IsSamePlace(osg::Matrixd(saved.manipulatorMatrix)));
+}
+
+TEST_F(ViewSetting, WhatTheHostSetsDuringAFlightEndsItAndStands)
+{
+    auto& manipulator = dynamic_cast<osgEarth::Util::Map3DManipulator&>(*viewer.getCameraManipulator());
+    CameraClock clock(manipulator);
+    const osg::Matrixd beijing = lookingDownFrom(116.0, 40.0, 0.0);
+    const osg::Vec3d north = osg::Matrixd::transform3x3(osg::Y_AXIS, beijing);
+    const osg::Vec3d up = osg::Matrixd::transform3x3(osg::Z_AXIS, beijing);
+    const osg::Vec3d halfDiagonal = osg::Matrixd::transform3x3(osg::Vec3d(400.0, 50.0, 50.0), beijing);
+
+    const std::pair<const char*, std::function<void()>> placements[] = {
+        {"SetProjectionParams",
+         [&] {
+             ViewProjectionParams saved;
+             setting.GetProjectionParams(saved);
+             saved.manipulatorMatrix = lookingDownFrom(-70.65, -33.45, 20000.0);
+             setting.SetProjectionParams(saved);
+         }},
+        {"FitBox",
+         [&] {
+             osg::Vec3f toEye = up, top = north;
+             setting.FitBox(beijing.getTrans() - halfDiagonal, beijing.getTrans() + halfDiagonal, toEye, top);
+         }},
+        {"Zoom", [&] { setting.Zoom(-0.5); }},
+        {"Pan", [&] { setting.Pan(0.2, 0.1); }},
+        {"Rotate", [&] { setting.Rotate(0.2, 0.1); }},
+    };
+    for (const auto& [name, place] : placements) {
+        manipulator.setViewpoint({"", 116.0, 40.0, 0.0, 0.0, -90.0, 1e7});
+        manipulator.setViewpoint({"", 0.0, 0.0, 0.0, 30.0, -60.0, 5e6}, 3.0);
+        clock.run(view, 0.5);
+        place();
+        const osg::Matrixd placed = manipulator.getMatrix();
+        // A perspective's planes follow the scene from frame to frame, and its extents with them.
+        const auto extents = [&] {
+            const Projection now = projection();
+            const double scale = now.perspective ? now.zNear : 1.0;
+            return osg::Vec2d(now.right, now.top) / scale;
+        };
+        const osg::Vec2d extentsPlaced = extents();
+        clock.run(view, 4.0);
+
+        EXPECT_THAT(manipulator.getMatrix(), IsSamePlace(placed)) << name;
+        EXPECT_LT((extents() - extentsPlaced).length(), 1e-9 * extentsPlaced.length()) << name;
+        setting.SetProjectionParams({-0.2, 0.2, -0.15, 0.15, 1.0, 1e8, true, osg::Matrixf(placed)});
+    }
 }
