@@ -242,10 +242,11 @@ double Map3DManipulator::clampPitch(double pitch) const
     return osg::clampBetween(pitch, lowest, highest);
 }
 
+/// The camera keeps the view that it has, with the roll and the pitch that a node may have given it, even
+/// beyond the pitch limits: these bind only what moves it from here.
 void Map3DManipulator::collapseTetherRotationIntoRotation()
 {
-    const EulerAngles seen = eulerAnglesOf(_rotation * _tetherRotation);
-    _rotation = getQuaternion(seen.azimuth, clampPitch(seen.pitch));
+    _rotation = _rotation * _tetherRotation;
     _tetherRotation = osg::Quat();
 }
 
