@@ -276,8 +276,10 @@ protected:
     // Flights and tethers
     /// Returns the flight's eased progress, from 0 to 1.
     double setViewpointFrame(double time);
+    /// On the earth's axis, where a centre has no longitude of its own, it keeps the one it had, unless
+    /// another is given.
     void setLookAt(const osg::Vec3d& center, double azimuth, double pitch, double range,
-                   const osg::Vec3d& positionOffset);
+                   const osg::Vec3d& positionOffset, std::optional<double> longitudeOnAxis = std::nullopt);
     /// Turns what a flight or a tether left behind into a plain view of the terrain.
     void resetLookAt();
     void updateTether();
@@ -342,7 +344,10 @@ private:
     osg::Vec3d upAt(const osg::Vec3d& point) const;
     osg::Quat worldRotation() const { return _rotation * _tetherRotation * _centerRotation; }
     double clampPitch(double pitch) const;
+    bool isOnEarthAxis(const osg::Vec3d& point) const;
+    void setCenterAt(const osg::Vec3d& point, double longitudeOnAxis);
     void setCenterAndFrame(const osg::Vec3d& point);
+    void setCenterAndFrame(const osg::Vec3d& point, double longitudeOnAxis);
     void slideCenterTo(const osg::Vec3d& point);
     void setWorldRotation(const osg::Quat& rotation);
     void focusOn(const osg::Vec3d& point, const osg::Matrixd& camera);

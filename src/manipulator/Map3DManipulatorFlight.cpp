@@ -179,19 +179,23 @@ bool Map3DManipulator::moveAlongFlight(const Viewpoint& start, const Viewpoint& 
 
     const double turn = wrapAngle(radians(target.heading()) - radians(start.heading()));
     const double climb = progress < 1.0 ? std::sin(osg::PI * progress) * _flightArcHeight : 0.0;
+    // A target at a pole is there on the meridian that it names.
+    std::optional<double> longitude;
+    if (progress >= 1.0 && !target.getNode())
+        longitude = target.focalPoint()->transform(_srs).x();
     setLookAt(isGeographic() ? FlightPath::overGlobe(from, *to, progress) : blend(from, *to, progress),
               radians(start.heading()) + turn * progress,
               blend(radians(start.pitch()), radians(target.pitch()), progress),
               blend(metres(start.range()), metres(target.range()), progress) + climb,
-              blend(*start.positionOffset(), *target.positionOffset(), progress));
+              blend(*start.positionOffset(), *target.positionOffset(), progress), longitude);
     _tetherRotation.slerp(progress, _flightStartTetherRotation, _flightEndTetherRotation);
     return true;
 }
 
 void Map3DManipulator::setLookAt(const osg::Vec3d& center, double azimuth, double pitch, double range,
-                                 const osg::Vec3d& positionOffset)
+                                 const osg::Vec3d& positionOffset, std::optional<double> longitudeOnAxis)
 {
-    setCenterAndFrame(center);
+    setCenterAndFrame(center, longitudeOnAxis.value_or(_centerMap.x()));
     setDistance(range);
     _positionOffset = positionOffset;
     _rotation = getQuaternion(wrapAngle(azimuth), clampPitch(pitch));
