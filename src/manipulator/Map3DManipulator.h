@@ -460,6 +460,7 @@ private:
     double _flightArcHeight = 0.0;
     osg::Quat _flightStartTetherRotation;
     osg::Quat _flightEndTetherRotation;
+    osg::Vec2d _flightStartScreenOffset;         ///< Which the flight takes away, as it goes.
     TetherMode _tetherMode = TetherMode::Center; ///< As the last tether update found it.
     osg::ref_ptr<TetherCallback> _tetherCallback;
 

@@ -126,6 +126,8 @@ void Map3DManipulator::beginFlight(const Viewpoint& start, const Viewpoint& targ
     _flightTarget = target;
     _flightStartTetherRotation = _tetherRotation;
     _flightEndTetherRotation = osg::Quat();
+    // A viewpoint has no shift in the camera's plane, which a pan about a tethered node gave it.
+    _flightStartScreenOffset = _screenOffset;
     _flightArcHeight = 0.0;
 
     if (!(duration > 0.0)) {
@@ -189,6 +191,7 @@ bool Map3DManipulator::moveAlongFlight(const Viewpoint& start, const Viewpoint& 
               blend(metres(start.range()), metres(target.range()), progress) + climb,
               blend(*start.positionOffset(), *target.positionOffset(), progress), longitude);
     _tetherRotation.slerp(progress, _flightStartTetherRotation, _flightEndTetherRotation);
+    _screenOffset = _flightStartScreenOffset * (1.0 - progress);
     return true;
 }
 

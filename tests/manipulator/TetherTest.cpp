@@ -164,3 +164,31 @@ TEST_F(Tether, EndingItLeavesTheCameraWhereItIs)
         }
     }
 }
+
+TEST_F(Tether, AViewpointToAPlaceKeepsNothingOfTheShiftOfATetheredPan)
+{
+    rig.camera->getSettings()->setMaxOffset(40.0, 10.0);
+    // Where the node is, a little farther off.
+    const Viewpoint nearby("", kBeijing.x, kBeijing.y, 3000.0, 20.0, -45.0, 800.0);
+    rig.camera->setViewpoint(nearby);
+    const osg::Matrixd there = rig.camera->getMatrix();
+
+    for (const double duration : {0.0, 2.0}) {
+        rig.jumpTo({116.1, 40.0}, 0.0, -30.0, 500.0);
+        rig.camera->setTetherNode(aircraft);
+        rig.step();
+        rig.camera->pan(0.05, -0.5); // which shifts the eye aside
+        rig.step();
+
+        osg::Matrixd before = rig.camera->getMatrix();
+        rig.camera->setViewpoint(nearby, duration);
+        for (int frame = 0; duration > 0.0 && frame < 3; ++frame) {
+            rig.step();
+            EXPECT_LT((rig.eye() - before.getTrans()).length(), 1.0) << "the flight sets off smoothly";
+            before = rig.camera->getMatrix();
+        }
+        rig.run(duration);
+        EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(there)) << duration;
+        EXPECT_THAT(rig.focalPoint(), IsNear(rig.worldOf(kBeijing, 3000.0), 1e-3)) << duration;
+    }
+}
