@@ -241,7 +241,7 @@ void Map3DManipulator::init(const Event&, osgGA::GUIActionAdapter&)
 void Map3DManipulator::updateProjection(osg::Camera* camera)
 {
     const osg::Viewport* viewport = camera ? camera->getViewport() : nullptr;
-    if (!viewport || !viewport->valid())
+    if (!_srs || !viewport || !viewport->valid())
         return;
 
     double zNear = 0.0, zFar = 0.0;

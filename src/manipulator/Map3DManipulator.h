@@ -80,6 +80,9 @@ public:
     /// show as much as the last perspective one. From then on they grow and shrink with the distance, until
     /// the projection is next seen as a perspective.
     void keepOrthographicExtents() { _keptOrthographicDistance = _distance; }
+    /// Gives an orthographic projection the extents that the camera calls for, as each event does. Called
+    /// after each of the host's own changes, it lets the next one find them. Without a map, it does nothing.
+    void updateProjection(osg::Camera* camera);
 
     void computeHomePosition(const osg::Camera* camera = nullptr, bool useBoundingBox = false) override;
     void home(double unused) override;
@@ -233,7 +236,6 @@ protected:
     void reinitialize();
     /// Attaches to the map as soon as the scene has one. True from then on.
     bool established();
-    void updateProjection(osg::Camera* camera);
 
     // Input
     bool isMouseMoving() const;

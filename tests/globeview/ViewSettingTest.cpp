@@ -16,6 +16,48 @@ namespace {
 
 constexpr double kAspect = 4.0 / 3.0;
 
+/// A camera at that height above a place, looking straight down with north at the top.
+osg::Matrixd lookingDownFrom(double longitude, double latitude, double height)
+{
+    osg::Matrixd eastNorthUp;
+    osg::EllipsoidModel().computeLocalToWorldTransformFromLatLongHeight(
+        osg::DegreesToRadians(latitude), osg::DegreesToRadians(longitude), height, eastNorthUp);
+    return eastNorthUp;
+}
+
+/// Seconds on the camera's own clock, which only the test moves on.
+class CameraClock
+{
+public:
+    explicit CameraClock(osgEarth::Util::Map3DManipulator& camera)
+    {
+        camera.setClock([this] { return _now.load(); });
+    }
+
+    /// Over a few frames, with the render loop running.
+    void run(CGlobeViewPort& view, double seconds)
+    {
+        IGlobeViewFactory::SuspendOnFramed(false);
+        for (int frame = 0; frame < 10; ++frame)
+            TestHost::beforeNextFrame(view, [&] { _now = _now + seconds / 10.0; });
+        IGlobeViewFactory::SuspendOnFramed(true);
+    }
+
+private:
+    std::atomic<double> _now{osg::Timer::instance()->time_s()};
+};
+
+MATCHER_P(IsSamePlace, expected, "")
+{
+    const double apart = (arg.getTrans() - expected.getTrans()).length();
+    const osg::Quat turn = arg.getRotate() * expected.getRotate().inverse();
+    const double angle = 2.0 * std::atan2(turn.asVec3().length(), std::abs(turn.w()));
+    *result_listener << apart << " m and " << osg::RadiansToDegrees(angle) << " degrees off";
+    return apart < 0.01 && angle < 1e-6;
+}
+
+using OpeningView = TestHost;
+
 /// A paused view that looks down on its starting point, 116 east and 40 north.
 class ViewSetting : public TestHost
 {
@@ -149,6 +191,36 @@ TEST_F(ViewSetting, RefusesWhatWouldBreakTheProjection)
 
 } // namespace
 
+TEST_F(ViewSetting, EachCallFindsTheProjectionThatTheCallsBeforeItLeft)
+{
+    auto& manipulator = dynamic_cast<osgEarth::Util::Map3DManipulator&>(*viewer.getCameraManipulator());
+    ViewProjectionParams perspective;
+    setting.GetProjectionParams(perspective);
+    // A box 80 m from west to east and 10 m from south to north and high, on the ground below.
+    const osg::Matrixd eastNorthUp = lookingDownFrom(116.0, 40.0, 0.0);
+    const osg::Vec3d halfDiagonal = osg::Matrixd::transform3x3(osg::Vec3d(40.0, 5.0, 5.0), eastNorthUp);
+    osg::Vec3f toEye = osg::Matrixd::transform3x3(osg::Z_AXIS, eastNorthUp);
+    osg::Vec3f top = osg::Matrixd::transform3x3(osg::Y_AXIS, eastNorthUp);
+    ASSERT_TRUE(setting.FitBox(eastNorthUp.getTrans() - halfDiagonal, eastNorthUp.getTrans() + halfDiagonal,
+                               toEye, top));
+    const Projection fitted = projection();
+
+    setting.Zoom(1.0);
+    ViewProjectionParams zoomed;
+    setting.GetProjectionParams(zoomed);
+    EXPECT_NEAR(zoomed.right, 2.0 * fitted.right, 1e-6);
+    EXPECT_NEAR(zoomed.top, 2.0 * fitted.top, 1e-6);
+
+    // Back to a perspective, then orthographic again: as much as the perspective shows at the focal point.
+    setting.SetProjectionParams(perspective);
+    double fieldOfView = 0.0, aspect = 0.0, zNear = 0.0, zFar = 0.0;
+    camera.getProjectionMatrixAsPerspective(fieldOfView, aspect, zNear, zFar);
+    setting.SetOrtho();
+    const double halfHeight = manipulator.getDistance() * std::tan(osg::DegreesToRadians(fieldOfView / 2.0));
+    EXPECT_NEAR(projection().top, halfHeight, 1e-6 * halfHeight);
+    EXPECT_NEAR(projection().right, halfHeight * kAspect, 1e-6 * halfHeight);
+}
+
 TEST_F(ViewSetting, WhatTheHostSetsStaysThroughTheFramesThatFollowUntilItZooms)
 {
     const auto drawFrames = [&] {
@@ -200,52 +272,6 @@ TEST_F(ViewSetting, WhatTheHostSetsStaysThroughTheFramesThatFollowUntilItZooms)
     drawFrames();
     expectExtents(fitted.right * 1.5, fitted.right * 1.2, 1e-9, "Zoom");
 }
-
-namespace {
-
-/// A camera at that height above a place, looking straight down with north at the top.
-osg::Matrixd lookingDownFrom(double longitude, double latitude, double height)
-{
-    osg::Matrixd eastNorthUp;
-    osg::EllipsoidModel().computeLocalToWorldTransformFromLatLongHeight(
-        osg::DegreesToRadians(latitude), osg::DegreesToRadians(longitude), height, eastNorthUp);
-    return eastNorthUp;
-}
-
-/// Seconds on the camera's own clock, which only the test moves on.
-class CameraClock
-{
-public:
-    explicit CameraClock(osgEarth::Util::Map3DManipulator& camera)
-    {
-        camera.setClock([this] { return _now.load(); });
-    }
-
-    /// Over a few frames, with the render loop running.
-    void run(CGlobeViewPort& view, double seconds)
-    {
-        IGlobeViewFactory::SuspendOnFramed(false);
-        for (int frame = 0; frame < 10; ++frame)
-            TestHost::beforeNextFrame(view, [&] { _now = _now + seconds / 10.0; });
-        IGlobeViewFactory::SuspendOnFramed(true);
-    }
-
-private:
-    std::atomic<double> _now{osg::Timer::instance()->time_s()};
-};
-
-MATCHER_P(IsSamePlace, expected, "")
-{
-    const double apart = (arg.getTrans() - expected.getTrans()).length();
-    const osg::Quat turn = arg.getRotate() * expected.getRotate().inverse();
-    const double angle = 2.0 * std::atan2(turn.asVec3().length(), std::abs(turn.w()));
-    *result_listener << apart << " m and " << osg::RadiansToDegrees(angle) << " degrees off";
-    return apart < 0.01 && angle < 1e-6;
-}
-
-using OpeningView = TestHost;
-
-} // namespace
 
 TEST_F(OpeningView, APlaceThatTheHostRestoresAtOnceStands)
 {

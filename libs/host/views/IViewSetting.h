@@ -50,7 +50,8 @@ public:
     /// view that is orthographic stays so: only SetProjectionParams leads it back.
     virtual void SetPerspective(double verticalFovDegrees) = 0;
     /// An orthographic projection with the extents and the planes of the perspective. One that is
-    /// orthographic already stays as it is.
+    /// orthographic already stays as it is. A globe view's shows as much as the perspective did at the
+    /// point looked at.
     virtual void SetOrtho() = 0;
     /// The projection, as its extents at the near plane, and the camera's place.
     virtual void GetProjectionParams(ViewProjectionParams& params) const = 0;
