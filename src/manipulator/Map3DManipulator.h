@@ -453,6 +453,7 @@ private:
     // Flights and tethers
     std::optional<Viewpoint> _pendingViewpoint;
     double _pendingViewpointDuration = 0.0;
+    bool _pendingViewpointHasScene = false; ///< It was asked for in a scene, which it goes with.
     std::optional<Viewpoint> _homeViewpoint;
     double _homeViewpointDuration = 0.0;
     std::optional<Viewpoint> _flightStart;

@@ -62,6 +62,7 @@ void Map3DManipulator::setViewpoint(const Viewpoint& viewpoint, double duration)
     if (!established()) {
         _pendingViewpoint = viewpoint;
         _pendingViewpointDuration = duration;
+        _pendingViewpointHasScene = _node.valid();
         return;
     }
 
