@@ -47,6 +47,33 @@ osg::Vec3f groundAtCentreFrom(CGlobeViewPort& view, const Viewpoint& viewpoint)
     return point;
 }
 
+/// What a test needs to move a view's pointer and see what the camera makes of it.
+struct Pointer
+{
+    explicit Pointer(CGlobeViewPort& view)
+        : camera(dynamic_cast<Util::Map3DManipulator&>(*view.GetViewer()->getCameraManipulator())),
+          input(
+              *dynamic_cast<osgViewer::GraphicsWindow&>(*view.GetViewer()->getCamera()->getGraphicsContext())
+                   .getEventQueue()),
+          operators(*kvx::views::tool::COperatorManager::GetInst()),
+          _view(view)
+    {}
+
+    /// In one frame, and lets the next one pass too.
+    void send(const std::function<void()>& events) const
+    {
+        TestHost::beforeNextFrame(_view, events);
+        TestHost::beforeNextFrame(_view);
+    }
+
+    Util::Map3DManipulator& camera;
+    osgGA::EventQueue& input;
+    kvx::views::tool::COperatorManager& operators;
+
+private:
+    CGlobeViewPort& _view;
+};
+
 TEST(ModuleStart, ComesAfterTheOtherStaticsInAProgramThatLinksTheObjects)
 {
     EXPECT_EQ(PathUtil::getApplicationPath(), support::builtFile("bin"));
@@ -236,21 +263,13 @@ TEST(GlobePrimitiveTool, LeavesThePointerAloneAndSharesItsNodesWithCopies)
 TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
 {
     CGlobeViewPort& view = open();
-    osgViewer::Viewer& viewer = *view.GetViewer();
-    auto& camera = dynamic_cast<Util::Map3DManipulator&>(*viewer.getCameraManipulator());
-    osgGA::EventQueue& input =
-        *dynamic_cast<osgViewer::GraphicsWindow&>(*viewer.getCamera()->getGraphicsContext()).getEventQueue();
-    auto& operators = *kvx::views::tool::COperatorManager::GetInst();
+    const Pointer pointer(view);
     CGlobePrimitiveTool tool(0, 0);
-    beforeNextFrame(view, [&] { operators.SetActiveTool(&tool); });
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(&tool); });
     const auto distance = [&] {
         double metres = 0.0;
-        beforeNextFrame(view, [&] { metres = camera.getDistance(); });
+        beforeNextFrame(view, [&] { metres = pointer.camera.getDistance(); });
         return metres;
-    };
-    const auto send = [&](const std::function<void()>& events) {
-        beforeNextFrame(view, events);
-        beforeNextFrame(view);
     };
     const auto holdFor = [&](std::chrono::milliseconds duration) {
         const auto end = std::chrono::steady_clock::now() + duration;
@@ -266,15 +285,15 @@ TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
 
         // A double click of the right button flies away from the point clicked.
         const double range = distance();
-        send([&] {
+        pointer.send([&] {
             for (int i = 0; i < 2; ++i) {
-                input.mouseButtonPress(aside.x(), aside.y(), 3);
-                input.mouseButtonRelease(aside.x(), aside.y(), 3);
+                pointer.input.mouseButtonPress(aside.x(), aside.y(), 3);
+                pointer.input.mouseButtonRelease(aside.x(), aside.y(), 3);
             }
         });
         settle(view);
         osg::Vec3d focalPoint;
-        beforeNextFrame(view, [&] { camera.getViewpoint().focalPoint()->toWorld(focalPoint); });
+        beforeNextFrame(view, [&] { pointer.camera.getViewpoint().focalPoint()->toWorld(focalPoint); });
         EXPECT_NEAR(distance() / range, 2.5, 1e-6) << latitude;
         EXPECT_LT((focalPoint - osg::Vec3d(pointed)).length(), 500.0) << latitude;
 
@@ -282,21 +301,21 @@ TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
         std::vector<double> zoomed;
         for (const bool afterPan : {false, true}) {
             if (afterPan) {
-                send([&] { input.mouseButtonPress(80.0f, 60.0f, 1); });
-                send([&] { input.mouseMotion(80.0f, 100.0f); });
-                send([&] { input.mouseButtonRelease(80.0f, 100.0f, 1); });
+                pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 1); });
+                pointer.send([&] { pointer.input.mouseMotion(80.0f, 100.0f); });
+                pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 100.0f, 1); });
             }
             const double before = distance();
-            send([&] { input.mouseButtonPress(80.0f, 60.0f, 3); });
-            send([&] { input.mouseMotion(80.0f, 64.0f); });
+            pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 3); });
+            pointer.send([&] { pointer.input.mouseMotion(80.0f, 64.0f); });
             holdFor(std::chrono::milliseconds(500));
-            send([&] { input.mouseButtonRelease(80.0f, 64.0f, 3); });
+            pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 64.0f, 3); });
             zoomed.push_back(distance() / before - 1.0);
         }
         EXPECT_GT(std::abs(zoomed[0]), 0.005) << latitude;
         EXPECT_LT(std::abs(zoomed[1]), 2.0 * std::abs(zoomed[0])) << latitude;
     }
-    beforeNextFrame(view, [&] { operators.SetActiveTool(nullptr); });
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(nullptr); });
 }
 
 namespace {
@@ -319,16 +338,8 @@ public:
 TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
 {
     CGlobeViewPort& view = open();
-    osgViewer::Viewer& viewer = *view.GetViewer();
-    auto& camera = dynamic_cast<Util::Map3DManipulator&>(*viewer.getCameraManipulator());
-    osgGA::EventQueue& input =
-        *dynamic_cast<osgViewer::GraphicsWindow&>(*viewer.getCamera()->getGraphicsContext()).getEventQueue();
-    auto& operators = *kvx::views::tool::COperatorManager::GetInst();
+    const Pointer pointer(view);
     PreviewingTool tool;
-    const auto send = [&](const std::function<void()>& events) {
-        beforeNextFrame(view, events);
-        beforeNextFrame(view);
-    };
     // The camera's clock, which the test moves on: a flight or a held zoom would run its course in it.
     std::atomic<double> now{0.0};
     const auto wait = [&](double seconds) {
@@ -337,13 +348,15 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
     };
     const auto place = [&] {
         std::pair<osg::Matrixd, double> matrixAndRange;
-        beforeNextFrame(view, [&] { matrixAndRange = {camera.getMatrix(), camera.getDistance()}; });
+        beforeNextFrame(view, [&] {
+            matrixAndRange = {pointer.camera.getMatrix(), pointer.camera.getDistance()};
+        });
         return matrixAndRange;
     };
     const auto preview = [&] {
-        send([&] { input.mouseButtonPress(60.0f, 60.0f, 1); });
-        send([&] { input.mouseButtonRelease(60.0f, 60.0f, 1); });
-        send([&] { input.mouseMotion(70.0f, 50.0f); });
+        pointer.send([&] { pointer.input.mouseButtonPress(60.0f, 60.0f, 1); });
+        pointer.send([&] { pointer.input.mouseButtonRelease(60.0f, 60.0f, 1); });
+        pointer.send([&] { pointer.input.mouseMotion(70.0f, 50.0f); });
     };
     // Its window puts y downwards; the client area is 160 by 120 pixels.
     const osg::Vec2f aside(110.0f, 40.0f);
@@ -351,32 +364,32 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
     groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 0.0, 0.0, -90.0, 20000.0));
     beforeNextFrame(view, [&] {
         now = osg::Timer::instance()->time_s();
-        camera.setClock([&] { return now.load(); });
+        pointer.camera.setClock([&] { return now.load(); });
     });
     // A pan, which the camera takes, before the tool comes.
-    send([&] { input.mouseButtonPress(80.0f, 60.0f, 1); });
-    send([&] { input.mouseMotion(80.0f, 100.0f); });
-    send([&] { input.mouseButtonRelease(80.0f, 100.0f, 1); });
+    pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 1); });
+    pointer.send([&] { pointer.input.mouseMotion(80.0f, 100.0f); });
+    pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 100.0f, 1); });
     wait(1.0);
-    beforeNextFrame(view, [&] { operators.SetActiveTool(&tool); });
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(&tool); });
 
     const std::pair<const char*, std::function<void()>> gestures[] = {
         {"a right double click",
          [&] {
-             send([&] {
+             pointer.send([&] {
                  for (int i = 0; i < 2; ++i) {
-                     input.mouseButtonPress(aside.x(), aside.y(), 3);
-                     input.mouseButtonRelease(aside.x(), aside.y(), 3);
+                     pointer.input.mouseButtonPress(aside.x(), aside.y(), 3);
+                     pointer.input.mouseButtonRelease(aside.x(), aside.y(), 3);
                  }
              });
              wait(2.0);
          }},
         {"a right drag",
          [&] {
-             send([&] { input.mouseButtonPress(80.0f, 60.0f, 3); });
-             send([&] { input.mouseMotion(80.0f, 62.0f); });
+             pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 3); });
+             pointer.send([&] { pointer.input.mouseMotion(80.0f, 62.0f); });
              wait(1.0);
-             send([&] { input.mouseButtonRelease(80.0f, 62.0f, 3); });
+             pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 62.0f, 3); });
              wait(1.0);
          }},
     };
@@ -388,5 +401,5 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
         EXPECT_LT((after.getTrans() - before.getTrans()).length(), 1e-3)
             << name << ": the range went from " << range << " m to " << newRange << " m";
     }
-    beforeNextFrame(view, [&] { operators.SetActiveTool(nullptr); });
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(nullptr); });
 }
