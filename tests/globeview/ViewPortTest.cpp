@@ -16,8 +16,9 @@
 #include <gmock/gmock.h>
 #include <osg/ShapeDrawable>
 
-#include <chrono>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace kvx::views::view;
 using namespace osgEarth;
@@ -47,7 +48,12 @@ osg::Vec3f groundAtCentreFrom(CGlobeViewPort& view, const Viewpoint& viewpoint)
     return point;
 }
 
-/// What a test needs to move a view's pointer and see what the camera makes of it.
+/// Later than any time of the real clock that the camera read before: its clock only goes forward.
+constexpr double kCameraClockStart = 1e4;
+
+/// What a test needs to move a view's pointer and see what the camera makes of it. The camera's clock stands
+/// still but when the test moves it on: a flight or a held zoom runs its course in it, however slow the
+/// frames.
 struct Pointer
 {
     explicit Pointer(CGlobeViewPort& view)
@@ -57,7 +63,11 @@ struct Pointer
                    .getEventQueue()),
           operators(*kvx::views::tool::COperatorManager::GetInst()),
           _view(view)
-    {}
+    {
+        // The view outlives the test, and its camera reads the clock to the end.
+        TestHost::beforeNextFrame(view,
+                                  [this, now = _now] { camera.setClock([now] { return now->load(); }); });
+    }
 
     /// In one frame, and lets the next one pass too.
     void send(const std::function<void()>& events) const
@@ -66,12 +76,21 @@ struct Pointer
         TestHost::beforeNextFrame(_view);
     }
 
+    /// Over a few frames.
+    void wait(double seconds) const
+    {
+        for (int frame = 0; frame < 8; ++frame)
+            TestHost::beforeNextFrame(_view, [&] { *_now = *_now + seconds / 8.0; });
+    }
+
     Util::Map3DManipulator& camera;
     osgGA::EventQueue& input;
     kvx::views::tool::COperatorManager& operators;
 
 private:
     CGlobeViewPort& _view;
+    const std::shared_ptr<std::atomic<double>> _now =
+        std::make_shared<std::atomic<double>>(kCameraClockStart);
 };
 
 TEST(ModuleStart, ComesAfterTheOtherStaticsInAProgramThatLinksTheObjects)
@@ -271,10 +290,6 @@ TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
         beforeNextFrame(view, [&] { metres = pointer.camera.getDistance(); });
         return metres;
     };
-    const auto holdFor = [&](std::chrono::milliseconds duration) {
-        const auto end = std::chrono::steady_clock::now() + duration;
-        EXPECT_TRUE(pumpUntil([&] { return std::chrono::steady_clock::now() > end; }));
-    };
     // Its window puts y downwards, a view's point upwards; the client area is 160 by 120 pixels.
     const osg::Vec2f aside(110.0f, 40.0f);
 
@@ -291,6 +306,7 @@ TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
                 pointer.input.mouseButtonRelease(aside.x(), aside.y(), 3);
             }
         });
+        pointer.wait(1.5);
         settle(view);
         osg::Vec3d focalPoint;
         beforeNextFrame(view, [&] { pointer.camera.getViewpoint().focalPoint()->toWorld(focalPoint); });
@@ -308,7 +324,7 @@ TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
             const double before = distance();
             pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 3); });
             pointer.send([&] { pointer.input.mouseMotion(80.0f, 64.0f); });
-            holdFor(std::chrono::milliseconds(500));
+            pointer.wait(0.5);
             pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 64.0f, 3); });
             zoomed.push_back(distance() / before - 1.0);
         }
@@ -340,12 +356,6 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
     CGlobeViewPort& view = open();
     const Pointer pointer(view);
     PreviewingTool tool;
-    // The camera's clock, which the test moves on: a flight or a held zoom would run its course in it.
-    std::atomic<double> now{0.0};
-    const auto wait = [&](double seconds) {
-        for (int frame = 0; frame < 8; ++frame)
-            beforeNextFrame(view, [&] { now = now + seconds / 8.0; });
-    };
     const auto place = [&] {
         std::pair<osg::Matrixd, double> matrixAndRange;
         beforeNextFrame(view, [&] {
@@ -362,15 +372,11 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
     const osg::Vec2f aside(110.0f, 40.0f);
 
     groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 0.0, 0.0, -90.0, 20000.0));
-    beforeNextFrame(view, [&] {
-        now = osg::Timer::instance()->time_s();
-        pointer.camera.setClock([&] { return now.load(); });
-    });
     // A pan, which the camera takes, before the tool comes.
     pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 1); });
     pointer.send([&] { pointer.input.mouseMotion(80.0f, 100.0f); });
     pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 100.0f, 1); });
-    wait(1.0);
+    pointer.wait(1.0);
     beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(&tool); });
 
     const std::pair<const char*, std::function<void()>> gestures[] = {
@@ -382,15 +388,15 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
                      pointer.input.mouseButtonRelease(aside.x(), aside.y(), 3);
                  }
              });
-             wait(2.0);
+             pointer.wait(2.0);
          }},
         {"a right drag",
          [&] {
              pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 3); });
              pointer.send([&] { pointer.input.mouseMotion(80.0f, 62.0f); });
-             wait(1.0);
+             pointer.wait(1.0);
              pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 62.0f, 3); });
-             wait(1.0);
+             pointer.wait(1.0);
          }},
     };
     for (const auto& [name, gesture] : gestures) {

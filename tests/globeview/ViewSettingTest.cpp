@@ -9,6 +9,9 @@
 #include <osgGA/OrbitManipulator>
 #include <osgViewer/Viewer>
 
+#include <atomic>
+#include <memory>
+
 using kvx::views::view::IViewSetting;
 using kvx::views::view::ViewProjectionParams;
 
@@ -25,13 +28,17 @@ osg::Matrixd lookingDownFrom(double longitude, double latitude, double height)
     return eastNorthUp;
 }
 
-/// Seconds on the camera's own clock, which only the test moves on.
+/// Later than any time of the real clock that the camera read before: its clock only goes forward.
+constexpr double kCameraClockStart = 1e4;
+
+/// Seconds on the camera's own clock, which only the test moves on. Set it while the render loop is paused.
 class CameraClock
 {
 public:
     explicit CameraClock(osgEarth::Util::Map3DManipulator& camera)
     {
-        camera.setClock([this] { return _now.load(); });
+        // The view outlives the test, and its camera reads the clock to the end.
+        camera.setClock([now = _now] { return now->load(); });
     }
 
     /// Over a few frames, with the render loop running.
@@ -39,12 +46,13 @@ public:
     {
         IGlobeViewFactory::SuspendOnFramed(false);
         for (int frame = 0; frame < 10; ++frame)
-            TestHost::beforeNextFrame(view, [&] { _now = _now + seconds / 10.0; });
+            TestHost::beforeNextFrame(view, [&] { *_now = *_now + seconds / 10.0; });
         IGlobeViewFactory::SuspendOnFramed(true);
     }
 
 private:
-    std::atomic<double> _now{osg::Timer::instance()->time_s()};
+    const std::shared_ptr<std::atomic<double>> _now =
+        std::make_shared<std::atomic<double>>(kCameraClockStart);
 };
 
 MATCHER_P(IsSamePlace, expected, "")
