@@ -86,6 +86,7 @@ void CEarthViewSetting::SetPerspective(double verticalFovDegrees)
     const double halfHeight = current->zNear * std::tan(osg::DegreesToRadians(verticalFovDegrees / 2.0));
     Projection::symmetric(true, halfHeight * aspect, halfHeight, current->zNear, current->zFar)
         .applyTo(*_camera);
+    FollowCamera();
 }
 
 void CEarthViewSetting::SetOrtho()
@@ -95,6 +96,7 @@ void CEarthViewSetting::SetOrtho()
         projection->perspective = false;
         projection->applyTo(*_camera);
     }
+    FollowCamera();
 }
 
 void CEarthViewSetting::GetProjectionParams(ViewProjectionParams& params) const
@@ -115,24 +117,32 @@ void CEarthViewSetting::SetProjectionParams(const ViewProjectionParams& params)
                           params.zFar)
         .applyTo(*_camera);
     KeepOrthographicExtents();
+    FollowCamera();
 }
 
 void CEarthViewSetting::Zoom(double factor)
 {
-    if (auto* manipulator = FindManipulator<Map3DManipulator>())
-        manipulator->zoom(factor, factor);
+    Move([&](Map3DManipulator& manipulator) { manipulator.zoom(factor, factor); });
 }
 
 void CEarthViewSetting::Pan(double dx, double dy)
 {
-    if (auto* manipulator = FindManipulator<Map3DManipulator>())
-        manipulator->pan(dx, dy);
+    Move([&](Map3DManipulator& manipulator) { manipulator.pan(dx, dy); });
 }
 
 void CEarthViewSetting::Rotate(double dx, double dy)
 {
-    if (auto* manipulator = FindManipulator<Map3DManipulator>())
-        manipulator->rotate(dx, dy);
+    Move([&](Map3DManipulator& manipulator) { manipulator.rotate(dx, dy); });
+}
+
+/// As the host's own move, it ends a flight that would undo it.
+void CEarthViewSetting::Move(const std::function<void(Map3DManipulator&)>& motion)
+{
+    if (auto* manipulator = FindManipulator<Map3DManipulator>()) {
+        manipulator->endFlight();
+        motion(*manipulator);
+        manipulator->updateProjection(_camera);
+    }
 }
 
 bool CEarthViewSetting::SetViewExtents(double halfWidth, double halfHeight, double zNear, double zFar)
@@ -150,6 +160,7 @@ bool CEarthViewSetting::SetViewExtents(double halfWidth, double halfHeight, doub
                                                zFar < kMinPlaneDistanceMetres ? current->zFar : zFar)
                              .applyTo(*_camera);
     KeepOrthographicExtents();
+    FollowCamera();
     return applied;
 }
 
@@ -177,6 +188,7 @@ bool CEarthViewSetting::FitBox(const osg::Vec3f& cornerA, const osg::Vec3f& corn
     if (auto* manipulator = FindManipulator())
         manipulator->setByMatrix(osg::Matrixd::inverse(osg::Matrixd::lookAt(eye, centre, osg::Vec3d(up))));
     KeepOrthographicExtents();
+    FollowCamera();
     return true;
 }
 
@@ -187,6 +199,14 @@ void CEarthViewSetting::KeepOrthographicExtents()
     const std::optional<Projection> projection = Projection::of(*_camera);
     if (manipulator && projection && !projection->perspective)
         manipulator->keepOrthographicExtents();
+}
+
+/// The globe's camera brings the projection in line with its distance at each event. Done at once, it lets
+/// the host's next call find the projection that will be drawn.
+void CEarthViewSetting::FollowCamera()
+{
+    if (auto* manipulator = FindManipulator<Map3DManipulator>())
+        manipulator->updateProjection(_camera);
 }
 
 double CEarthViewSetting::GetAspectRatio() const

@@ -3,11 +3,16 @@
 #include "host/views/IOsgViewPort.h"
 #include "host/views/IViewSetting.h"
 
+#include <functional>
+
 namespace osg {
 class Camera;
 }
 namespace osgGA {
 class CameraManipulator;
+}
+namespace osgEarth::Util {
+class Map3DManipulator;
 }
 
 /// The camera of a globe view, as the host sees it. It takes no lock: see IViewSetting for the threads.
@@ -54,6 +59,8 @@ private:
     Manipulator* FindManipulator() const;
     /// Lets the orthographic extents that the host has set stand through the frames that follow.
     void KeepOrthographicExtents();
+    void FollowCamera();
+    void Move(const std::function<void(osgEarth::Util::Map3DManipulator&)>& motion);
 
     kvx::views::view::IOsgViewPort* const _viewPort;
     osg::Camera* const _camera;

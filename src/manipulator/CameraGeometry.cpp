@@ -81,6 +81,11 @@ osg::Quat lookingDown(const osg::Vec3d& vertical)
     return lookingAlong(-vertical, atPole ? kUnitY : kUnitZ, osg::Quat());
 }
 
+osg::Quat lookingDownOn(const osg::Matrixd& frame)
+{
+    return lookingAlong(-axisOf(frame, 2), axisOf(frame, 1), osg::Quat());
+}
+
 osg::Quat withoutRoll(const osg::Quat& rotation, const osg::Vec3d& vertical)
 {
     constexpr double kNearlyVertical = 0.1;

@@ -42,6 +42,9 @@ osg::Quat lookingAlong(const osg::Vec3d& look, const osg::Vec3d& up, const osg::
 /// The rotation of a camera that looks down a local vertical, with north at its top. At the poles, which
 /// have no north, the world's y axis takes its place.
 osg::Quat lookingDown(const osg::Vec3d& vertical);
+/// The rotation of a camera that looks down a local frame's z axis, with the frame's y axis at its top. An
+/// east-north-up frame has a north even at a pole: that of the meridian it was made for.
+osg::Quat lookingDownOn(const osg::Matrixd& frame);
 /// Turns a camera about its view axis until its x axis is level.
 osg::Quat withoutRoll(const osg::Quat& rotation, const osg::Vec3d& vertical);
 /// The part of a rotation that turns about z.

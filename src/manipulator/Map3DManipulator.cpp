@@ -170,14 +170,16 @@ void Map3DManipulator::setNode(osg::Node* node)
 {
     if (node && _node.valid())
         return;
-    // Leaving a scene forgets the viewpoint that waited for its map; one asked for without a scene is for
-    // this one.
-    const std::optional<Viewpoint> pending = node ? _pendingViewpoint : std::nullopt;
+    // Leaving a scene, or losing it as it is deleted, forgets the viewpoint that waited for its map; one
+    // asked for without a scene is for this one.
+    const std::optional<Viewpoint> pending =
+        node && !_pendingViewpointHasScene ? _pendingViewpoint : std::nullopt;
     _node = node;
     _mapNode = nullptr;
     _terrainCallback.reset();
     reinitialize();
     _pendingViewpoint = pending;
+    _pendingViewpointHasScene = pending.has_value();
     established();
 }
 
@@ -241,7 +243,7 @@ void Map3DManipulator::init(const Event&, osgGA::GUIActionAdapter&)
 void Map3DManipulator::updateProjection(osg::Camera* camera)
 {
     const osg::Viewport* viewport = camera ? camera->getViewport() : nullptr;
-    if (!viewport || !viewport->valid())
+    if (!_srs || !viewport || !viewport->valid())
         return;
 
     double zNear = 0.0, zFar = 0.0;

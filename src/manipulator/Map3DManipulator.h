@@ -80,6 +80,9 @@ public:
     /// show as much as the last perspective one. From then on they grow and shrink with the distance, until
     /// the projection is next seen as a perspective.
     void keepOrthographicExtents() { _keptOrthographicDistance = _distance; }
+    /// Gives an orthographic projection the extents that the camera calls for, as each event does. Called
+    /// after each of the host's own changes, it lets the next one find them. Without a map, it does nothing.
+    void updateProjection(osg::Camera* camera);
 
     void computeHomePosition(const osg::Camera* camera = nullptr, bool useBoundingBox = false) override;
     void home(double unused) override;
@@ -96,7 +99,8 @@ public:
 
     // The camera's state: Map3DManipulatorPose.cpp
 
-    /// Where the view axis misses the terrain, the camera looks straight down instead.
+    /// Where the view axis misses the terrain, the camera looks straight down instead. These two, like
+    /// setByLookAt(), end a flight that is under way.
     void setByMatrix(const osg::Matrixd& matrix) override;
     void setByInverseMatrix(const osg::Matrixd& matrix) override;
     osg::Matrixd getMatrix() const override;
@@ -140,6 +144,9 @@ public:
     bool isSettingViewpoint() const { return _flightStart && _flightTarget; }
     void setHomeViewpoint(const Viewpoint& viewpoint, double duration = 0.0);
 
+    /// Ends a flight that is under way and leaves the camera where it is, as the host's own placement of the
+    /// camera does. A tether goes on.
+    void endFlight();
     /// Each of these ends any flight and any tether.
     void clearViewpoint();
     void breakTether() { clearViewpoint(); }
@@ -229,7 +236,6 @@ protected:
     void reinitialize();
     /// Attaches to the map as soon as the scene has one. True from then on.
     bool established();
-    void updateProjection(osg::Camera* camera);
 
     // Input
     bool isMouseMoving() const;
@@ -272,8 +278,10 @@ protected:
     // Flights and tethers
     /// Returns the flight's eased progress, from 0 to 1.
     double setViewpointFrame(double time);
+    /// On the earth's axis, where a centre has no longitude of its own, it keeps the one it had, unless
+    /// another is given.
     void setLookAt(const osg::Vec3d& center, double azimuth, double pitch, double range,
-                   const osg::Vec3d& positionOffset);
+                   const osg::Vec3d& positionOffset, std::optional<double> longitudeOnAxis = std::nullopt);
     /// Turns what a flight or a tether left behind into a plain view of the terrain.
     void resetLookAt();
     void updateTether();
@@ -310,6 +318,8 @@ private:
     void handleFrame(osgGA::GUIActionAdapter& actions, double now);
     void advanceFlight();
     void advanceThrow(osg::View* view);
+    void noteTakenPress(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
+    bool isPartOfTakenPress(const osgGA::GUIEventAdapter& event);
     Response handleInput(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions, double now);
     Response handleTouch(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
     void handleGesture(const TouchEvent& gesture, const Action& action, const osgGA::GUIEventAdapter& event,
@@ -336,7 +346,10 @@ private:
     osg::Vec3d upAt(const osg::Vec3d& point) const;
     osg::Quat worldRotation() const { return _rotation * _tetherRotation * _centerRotation; }
     double clampPitch(double pitch) const;
+    bool isOnEarthAxis(const osg::Vec3d& point) const;
+    void setCenterAt(const osg::Vec3d& point, double longitudeOnAxis);
     void setCenterAndFrame(const osg::Vec3d& point);
+    void setCenterAndFrame(const osg::Vec3d& point, double longitudeOnAxis);
     void slideCenterTo(const osg::Vec3d& point);
     void setWorldRotation(const osg::Quat& rotation);
     void focusOn(const osg::Vec3d& point, const osg::Matrixd& camera);
@@ -390,8 +403,9 @@ private:
     osg::observer_ptr<osg::View> _lastEventView;
     Action _lastAction;
     double _timeLastEvent = 0.0;
-    bool _followingPointer = false; ///< The pan or zoom being called comes from a drag or the wheel.
-    double _pointerStepShare = 1.0; ///< Of the pointer's last step, that the pan being called takes.
+    bool _followingPointer = false;    ///< The pan or zoom being called comes from a drag or the wheel.
+    bool _pressTakenElsewhere = false; ///< Since the last press that reached the camera.
+    double _pointerStepShare = 1.0;    ///< Of the pointer's last step, that the pan being called takes.
 
     // The scene
     osg::observer_ptr<osgViewer::Viewer> _viewer;
@@ -439,6 +453,7 @@ private:
     // Flights and tethers
     std::optional<Viewpoint> _pendingViewpoint;
     double _pendingViewpointDuration = 0.0;
+    bool _pendingViewpointHasScene = false; ///< It was asked for in a scene, which it goes with.
     std::optional<Viewpoint> _homeViewpoint;
     double _homeViewpointDuration = 0.0;
     std::optional<Viewpoint> _flightStart;
@@ -448,6 +463,7 @@ private:
     double _flightArcHeight = 0.0;
     osg::Quat _flightStartTetherRotation;
     osg::Quat _flightEndTetherRotation;
+    osg::Vec2d _flightStartScreenOffset;         ///< Which the flight takes away, as it goes.
     TetherMode _tetherMode = TetherMode::Center; ///< As the last tether update found it.
     osg::ref_ptr<TetherCallback> _tetherCallback;
 

@@ -49,7 +49,11 @@ bool Map3DManipulator::handle(const Event& event, Actions& actions)
         handleFrame(actions, now);
         return false;
     }
-    if (event.getHandled())
+    if (event.getHandled()) {
+        noteTakenPress(event, actions);
+        return false;
+    }
+    if (isPartOfTakenPress(event))
         return false;
 
     if (breaksTether(event))
@@ -113,6 +117,26 @@ void Map3DManipulator::advanceThrow(osg::View* view)
     // alike, so either tells how much of that step is left.
     const double share = _throwDx != 0.0 ? _throwDx / _lastDx : _throwDy / _lastDy;
     handlePointerMovement(_lastAction.getType(), _throwDx, _throwDy, view, share);
+}
+
+/// A press that another handler has taken, as a tool takes the one that ends its preview, stops what the
+/// pointer was doing here.
+void Map3DManipulator::noteTakenPress(const Event& event, Actions& actions)
+{
+    if (event.getEventType() != Event::PUSH && event.getEventType() != Event::DOUBLECLICK)
+        return;
+    _pressTakenElsewhere = true;
+    resetMouse(actions, true);
+}
+
+/// Its drags, its release and the double click that completes it are not the camera's either. The camera saw
+/// none of it, and would measure them from its own last press.
+bool Map3DManipulator::isPartOfTakenPress(const Event& event)
+{
+    if (event.getEventType() == Event::PUSH)
+        _pressTakenElsewhere = false;
+    return _pressTakenElsewhere &&
+           (event.getEventType() & (Event::DRAG | Event::RELEASE | Event::DOUBLECLICK)) != 0;
 }
 
 Map3DManipulator::Response Map3DManipulator::handleInput(const Event& event, Actions& actions, double now)
@@ -237,14 +261,15 @@ bool Map3DManipulator::startThrow(double now)
     return _throwing;
 }
 
-/// A click or a double click counts with the buttons and the modifiers of its press.
+/// A click counts with the buttons and the modifiers of its press. A double click is a press itself, and
+/// counts with its own: the last press that the camera saw may have been of another button.
 Map3DManipulator::Response Map3DManipulator::handleClick(int eventType, const Event& event, Actions& actions)
 {
     addMouseEvent(event);
     if (!_mouseDownEvent)
         return Response();
-    const Action action =
-        _settings->getAction(eventType, _mouseDownEvent->getButtonMask(), _mouseDownEvent->getModKeyMask());
+    const Event& press = eventType == Event::DOUBLECLICK ? event : *_mouseDownEvent;
+    const Action action = _settings->getAction(eventType, press.getButtonMask(), press.getModKeyMask());
     redrawIf(handlePointAction(action, event.getX(), event.getY(), actions.asView()), actions);
     resetMouse(actions, true);
     return {true, action};

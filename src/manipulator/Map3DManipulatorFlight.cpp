@@ -62,6 +62,7 @@ void Map3DManipulator::setViewpoint(const Viewpoint& viewpoint, double duration)
     if (!established()) {
         _pendingViewpoint = viewpoint;
         _pendingViewpointDuration = duration;
+        _pendingViewpointHasScene = _node.valid();
         return;
     }
 
@@ -126,6 +127,8 @@ void Map3DManipulator::beginFlight(const Viewpoint& start, const Viewpoint& targ
     _flightTarget = target;
     _flightStartTetherRotation = _tetherRotation;
     _flightEndTetherRotation = osg::Quat();
+    // A viewpoint has no shift in the camera's plane, which a pan about a tethered node gave it.
+    _flightStartScreenOffset = _screenOffset;
     _flightArcHeight = 0.0;
 
     if (!(duration > 0.0)) {
@@ -179,22 +182,38 @@ bool Map3DManipulator::moveAlongFlight(const Viewpoint& start, const Viewpoint& 
 
     const double turn = wrapAngle(radians(target.heading()) - radians(start.heading()));
     const double climb = progress < 1.0 ? std::sin(osg::PI * progress) * _flightArcHeight : 0.0;
+    // A target at a pole is there on the meridian that it names.
+    std::optional<double> longitude;
+    if (progress >= 1.0 && !target.getNode())
+        longitude = target.focalPoint()->transform(_srs).x();
     setLookAt(isGeographic() ? FlightPath::overGlobe(from, *to, progress) : blend(from, *to, progress),
               radians(start.heading()) + turn * progress,
               blend(radians(start.pitch()), radians(target.pitch()), progress),
               blend(metres(start.range()), metres(target.range()), progress) + climb,
-              blend(*start.positionOffset(), *target.positionOffset(), progress));
+              blend(*start.positionOffset(), *target.positionOffset(), progress), longitude);
     _tetherRotation.slerp(progress, _flightStartTetherRotation, _flightEndTetherRotation);
+    _screenOffset = _flightStartScreenOffset * (1.0 - progress);
     return true;
 }
 
 void Map3DManipulator::setLookAt(const osg::Vec3d& center, double azimuth, double pitch, double range,
-                                 const osg::Vec3d& positionOffset)
+                                 const osg::Vec3d& positionOffset, std::optional<double> longitudeOnAxis)
 {
-    setCenterAndFrame(center);
+    setCenterAndFrame(center, longitudeOnAxis.value_or(_centerMap.x()));
     setDistance(range);
     _positionOffset = positionOffset;
     _rotation = getQuaternion(wrapAngle(azimuth), clampPitch(pitch));
+}
+
+void Map3DManipulator::endFlight()
+{
+    if (!isSettingViewpoint() || isTethering())
+        return;
+    _flightStart.reset();
+    _flightTarget.reset();
+    // A flight away from a tether lets go of the node's rotation on its way; what it still has is the
+    // camera's.
+    collapseTetherRotationIntoRotation();
 }
 
 void Map3DManipulator::clearViewpoint()

@@ -58,6 +58,7 @@ void Map3DManipulator::setByMatrix(const osg::Matrixd& matrix)
 {
     if (!established() || !isUsableFrame(matrix))
         return;
+    endFlight();
     if (!focusOnTerrainAhead(matrix)) {
         const osg::Vec3d eye = matrix.getTrans();
         if (const auto below = terrainAtVertical(eye, reachAcrossScene(eye))) {
@@ -77,6 +78,7 @@ void Map3DManipulator::setByInverseMatrix(const osg::Matrixd& matrix)
 
 void Map3DManipulator::setByLookAt(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
 {
+    endFlight();
     setByLookAtRaw(eye, terrainAlong(eye, center - eye).value_or(center), up);
     clearOffsets();
 }
@@ -103,7 +105,17 @@ void Map3DManipulator::setDistance(double distance)
 bool Map3DManipulator::createLocalCoordFrame(const osg::Vec3d& point, osg::Matrixd& frame) const
 {
     GeoPoint onMap;
-    return _srs && onMap.fromWorld(_srs, point) && onMap.createLocalToWorld(frame);
+    if (!_srs || !onMap.fromWorld(_srs, point))
+        return false;
+    if (isOnEarthAxis(point))
+        onMap = GeoPoint(_srs, _centerMap.x(), onMap.y(), onMap.z());
+    return onMap.createLocalToWorld(frame);
+}
+
+/// Such a point has no longitude of its own, and so no north. It takes the centre's.
+bool Map3DManipulator::isOnEarthAxis(const osg::Vec3d& point) const
+{
+    return isGeographic() && point.x() == 0.0 && point.y() == 0.0;
 }
 
 osg::Vec3d Map3DManipulator::upAt(const osg::Vec3d& point) const
@@ -115,15 +127,27 @@ osg::Vec3d Map3DManipulator::upAt(const osg::Vec3d& point) const
 
 void Map3DManipulator::setCenter(const osg::Vec3d& point)
 {
+    setCenterAt(point, _centerMap.x());
+}
+
+/// On the earth's axis the centre takes the longitude given, so that north there is that meridian's. Its own
+/// former one keeps north where it was, so that a camera that reaches a pole does not turn.
+void Map3DManipulator::setCenterAt(const osg::Vec3d& point, double longitudeOnAxis)
+{
     _center = point;
-    if (_srs && _centerMap.fromWorld(_srs, point))
+    if (_srs && _centerMap.fromWorld(_srs, point)) {
+        if (isOnEarthAxis(point))
+            _centerMap = GeoPoint(_srs, longitudeOnAxis, _centerMap.y(), _centerMap.z());
         _centerMap.createLocalToWorld(_centerLocalFrame);
+    }
     _centerHeight = isGeographic() ? point.length() : point.z();
 }
 
 osg::Matrixd Map3DManipulator::getRotation(const osg::Vec3d& point) const
 {
-    return osg::Matrixd::rotate(lookingDown(upAt(point)).inverse());
+    osg::Matrixd frame; // Without a map, the world's axes.
+    createLocalCoordFrame(point, frame);
+    return osg::Matrixd::rotate(lookingDownOn(frame).inverse());
 }
 
 osg::Quat Map3DManipulator::computeCenterRotation(const osg::Vec3d& point) const
@@ -133,7 +157,12 @@ osg::Quat Map3DManipulator::computeCenterRotation(const osg::Vec3d& point) const
 
 void Map3DManipulator::setCenterAndFrame(const osg::Vec3d& point)
 {
-    setCenter(point);
+    setCenterAndFrame(point, _centerMap.x());
+}
+
+void Map3DManipulator::setCenterAndFrame(const osg::Vec3d& point, double longitudeOnAxis)
+{
+    setCenterAt(point, longitudeOnAxis);
     _centerRotation = computeCenterRotation(point);
 }
 
@@ -240,10 +269,11 @@ double Map3DManipulator::clampPitch(double pitch) const
     return osg::clampBetween(pitch, lowest, highest);
 }
 
+/// The camera keeps the view that it has, with the roll and the pitch that a node may have given it, even
+/// beyond the pitch limits: these bind only what moves it from here.
 void Map3DManipulator::collapseTetherRotationIntoRotation()
 {
-    const EulerAngles seen = eulerAnglesOf(_rotation * _tetherRotation);
-    _rotation = getQuaternion(seen.azimuth, clampPitch(seen.pitch));
+    _rotation = _rotation * _tetherRotation;
     _tetherRotation = osg::Quat();
 }
 

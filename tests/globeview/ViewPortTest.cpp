@@ -16,8 +16,9 @@
 #include <gmock/gmock.h>
 #include <osg/ShapeDrawable>
 
-#include <chrono>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace kvx::views::view;
 using namespace osgEarth;
@@ -46,6 +47,51 @@ osg::Vec3f groundAtCentreFrom(CGlobeViewPort& view, const Viewpoint& viewpoint)
     TestHost::beforeNextFrame(view, [&] { view.GetWorldPoint(80.0f, 60.0f, point); });
     return point;
 }
+
+/// Later than any time of the real clock that the camera read before: its clock only goes forward.
+constexpr double kCameraClockStart = 1e4;
+
+/// What a test needs to move a view's pointer and see what the camera makes of it. The camera's clock stands
+/// still but when the test moves it on: a flight or a held zoom runs its course in it, however slow the
+/// frames.
+struct Pointer
+{
+    explicit Pointer(CGlobeViewPort& view)
+        : camera(dynamic_cast<Util::Map3DManipulator&>(*view.GetViewer()->getCameraManipulator())),
+          input(
+              *dynamic_cast<osgViewer::GraphicsWindow&>(*view.GetViewer()->getCamera()->getGraphicsContext())
+                   .getEventQueue()),
+          operators(*kvx::views::tool::COperatorManager::GetInst()),
+          _view(view)
+    {
+        // The view outlives the test, and its camera reads the clock to the end.
+        TestHost::beforeNextFrame(view,
+                                  [this, now = _now] { camera.setClock([now] { return now->load(); }); });
+    }
+
+    /// In one frame, and lets the next one pass too.
+    void send(const std::function<void()>& events) const
+    {
+        TestHost::beforeNextFrame(_view, events);
+        TestHost::beforeNextFrame(_view);
+    }
+
+    /// Over a few frames.
+    void wait(double seconds) const
+    {
+        for (int frame = 0; frame < 8; ++frame)
+            TestHost::beforeNextFrame(_view, [&] { *_now = *_now + seconds / 8.0; });
+    }
+
+    Util::Map3DManipulator& camera;
+    osgGA::EventQueue& input;
+    kvx::views::tool::COperatorManager& operators;
+
+private:
+    CGlobeViewPort& _view;
+    const std::shared_ptr<std::atomic<double>> _now =
+        std::make_shared<std::atomic<double>>(kCameraClockStart);
+};
 
 TEST(ModuleStart, ComesAfterTheOtherStaticsInAProgramThatLinksTheObjects)
 {
@@ -236,25 +282,13 @@ TEST(GlobePrimitiveTool, LeavesThePointerAloneAndSharesItsNodesWithCopies)
 TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
 {
     CGlobeViewPort& view = open();
-    osgViewer::Viewer& viewer = *view.GetViewer();
-    auto& camera = dynamic_cast<Util::Map3DManipulator&>(*viewer.getCameraManipulator());
-    osgGA::EventQueue& input =
-        *dynamic_cast<osgViewer::GraphicsWindow&>(*viewer.getCamera()->getGraphicsContext()).getEventQueue();
-    auto& operators = *kvx::views::tool::COperatorManager::GetInst();
+    const Pointer pointer(view);
     CGlobePrimitiveTool tool(0, 0);
-    beforeNextFrame(view, [&] { operators.SetActiveTool(&tool); });
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(&tool); });
     const auto distance = [&] {
         double metres = 0.0;
-        beforeNextFrame(view, [&] { metres = camera.getDistance(); });
+        beforeNextFrame(view, [&] { metres = pointer.camera.getDistance(); });
         return metres;
-    };
-    const auto send = [&](const std::function<void()>& events) {
-        beforeNextFrame(view, events);
-        beforeNextFrame(view);
-    };
-    const auto holdFor = [&](std::chrono::milliseconds duration) {
-        const auto end = std::chrono::steady_clock::now() + duration;
-        EXPECT_TRUE(pumpUntil([&] { return std::chrono::steady_clock::now() > end; }));
     };
     // Its window puts y downwards, a view's point upwards; the client area is 160 by 120 pixels.
     const osg::Vec2f aside(110.0f, 40.0f);
@@ -266,15 +300,16 @@ TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
 
         // A double click of the right button flies away from the point clicked.
         const double range = distance();
-        send([&] {
+        pointer.send([&] {
             for (int i = 0; i < 2; ++i) {
-                input.mouseButtonPress(aside.x(), aside.y(), 3);
-                input.mouseButtonRelease(aside.x(), aside.y(), 3);
+                pointer.input.mouseButtonPress(aside.x(), aside.y(), 3);
+                pointer.input.mouseButtonRelease(aside.x(), aside.y(), 3);
             }
         });
+        pointer.wait(1.5);
         settle(view);
         osg::Vec3d focalPoint;
-        beforeNextFrame(view, [&] { camera.getViewpoint().focalPoint()->toWorld(focalPoint); });
+        beforeNextFrame(view, [&] { pointer.camera.getViewpoint().focalPoint()->toWorld(focalPoint); });
         EXPECT_NEAR(distance() / range, 2.5, 1e-6) << latitude;
         EXPECT_LT((focalPoint - osg::Vec3d(pointed)).length(), 500.0) << latitude;
 
@@ -282,19 +317,95 @@ TEST_F(ViewPort, LeavesTheRightButtonToTheCameraUnderAGlobeTool)
         std::vector<double> zoomed;
         for (const bool afterPan : {false, true}) {
             if (afterPan) {
-                send([&] { input.mouseButtonPress(80.0f, 60.0f, 1); });
-                send([&] { input.mouseMotion(80.0f, 100.0f); });
-                send([&] { input.mouseButtonRelease(80.0f, 100.0f, 1); });
+                pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 1); });
+                pointer.send([&] { pointer.input.mouseMotion(80.0f, 100.0f); });
+                pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 100.0f, 1); });
             }
             const double before = distance();
-            send([&] { input.mouseButtonPress(80.0f, 60.0f, 3); });
-            send([&] { input.mouseMotion(80.0f, 64.0f); });
-            holdFor(std::chrono::milliseconds(500));
-            send([&] { input.mouseButtonRelease(80.0f, 64.0f, 3); });
+            pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 3); });
+            pointer.send([&] { pointer.input.mouseMotion(80.0f, 64.0f); });
+            pointer.wait(0.5);
+            pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 64.0f, 3); });
             zoomed.push_back(distance() / before - 1.0);
         }
         EXPECT_GT(std::abs(zoomed[0]), 0.005) << latitude;
         EXPECT_LT(std::abs(zoomed[1]), 2.0 * std::abs(zoomed[0])) << latitude;
     }
-    beforeNextFrame(view, [&] { operators.SetActiveTool(nullptr); });
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(nullptr); });
+}
+
+namespace {
+
+/// Draws a preview from its first point on, as a host's drawing tools do.
+class PreviewingTool : public CGlobePrimitiveTool
+{
+public:
+    PreviewingTool() : CGlobePrimitiveTool(0, 0) {}
+
+    bool _OnDataButton(const ButtonEvent&) override
+    {
+        _BeginDynamics();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
+{
+    CGlobeViewPort& view = open();
+    const Pointer pointer(view);
+    PreviewingTool tool;
+    const auto place = [&] {
+        std::pair<osg::Matrixd, double> matrixAndRange;
+        beforeNextFrame(view, [&] {
+            matrixAndRange = {pointer.camera.getMatrix(), pointer.camera.getDistance()};
+        });
+        return matrixAndRange;
+    };
+    const auto preview = [&] {
+        pointer.send([&] { pointer.input.mouseButtonPress(60.0f, 60.0f, 1); });
+        pointer.send([&] { pointer.input.mouseButtonRelease(60.0f, 60.0f, 1); });
+        pointer.send([&] { pointer.input.mouseMotion(70.0f, 50.0f); });
+    };
+    // Its window puts y downwards; the client area is 160 by 120 pixels.
+    const osg::Vec2f aside(110.0f, 40.0f);
+
+    groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 0.0, 0.0, -90.0, 20000.0));
+    // A pan, which the camera takes, before the tool comes.
+    pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 1); });
+    pointer.send([&] { pointer.input.mouseMotion(80.0f, 100.0f); });
+    pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 100.0f, 1); });
+    pointer.wait(1.0);
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(&tool); });
+
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        {"a right double click",
+         [&] {
+             pointer.send([&] {
+                 for (int i = 0; i < 2; ++i) {
+                     pointer.input.mouseButtonPress(aside.x(), aside.y(), 3);
+                     pointer.input.mouseButtonRelease(aside.x(), aside.y(), 3);
+                 }
+             });
+             pointer.wait(2.0);
+         }},
+        {"a right drag",
+         [&] {
+             pointer.send([&] { pointer.input.mouseButtonPress(80.0f, 60.0f, 3); });
+             pointer.send([&] { pointer.input.mouseMotion(80.0f, 62.0f); });
+             pointer.wait(1.0);
+             pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 62.0f, 3); });
+             pointer.wait(1.0);
+         }},
+    };
+    for (const auto& [name, gesture] : gestures) {
+        preview();
+        const auto [before, range] = place();
+        gesture();
+        const auto [after, newRange] = place();
+        EXPECT_LT((after.getTrans() - before.getTrans()).length(), 1e-3)
+            << name << ": the range went from " << range << " m to " << newRange << " m";
+    }
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(nullptr); });
 }

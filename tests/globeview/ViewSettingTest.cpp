@@ -2,9 +2,15 @@
 #include "globeview/Projection.h"
 #include "globeview/TestHost.h"
 #include "host/views/IViewSetting.h"
+#include "manipulator/Map3DManipulator.h"
 
+#include <gmock/gmock.h>
+#include <osg/io_utils>
 #include <osgGA/OrbitManipulator>
 #include <osgViewer/Viewer>
+
+#include <atomic>
+#include <memory>
 
 using kvx::views::view::IViewSetting;
 using kvx::views::view::ViewProjectionParams;
@@ -12,6 +18,53 @@ using kvx::views::view::ViewProjectionParams;
 namespace {
 
 constexpr double kAspect = 4.0 / 3.0;
+
+/// A camera at that height above a place, looking straight down with north at the top.
+osg::Matrixd lookingDownFrom(double longitude, double latitude, double height)
+{
+    osg::Matrixd eastNorthUp;
+    osg::EllipsoidModel().computeLocalToWorldTransformFromLatLongHeight(
+        osg::DegreesToRadians(latitude), osg::DegreesToRadians(longitude), height, eastNorthUp);
+    return eastNorthUp;
+}
+
+/// Later than any time of the real clock that the camera read before: its clock only goes forward.
+constexpr double kCameraClockStart = 1e4;
+
+/// Seconds on the camera's own clock, which only the test moves on. Set it while the render loop is paused.
+class CameraClock
+{
+public:
+    explicit CameraClock(osgEarth::Util::Map3DManipulator& camera)
+    {
+        // The view outlives the test, and its camera reads the clock to the end.
+        camera.setClock([now = _now] { return now->load(); });
+    }
+
+    /// Over a few frames, with the render loop running.
+    void run(CGlobeViewPort& view, double seconds)
+    {
+        IGlobeViewFactory::SuspendOnFramed(false);
+        for (int frame = 0; frame < 10; ++frame)
+            TestHost::beforeNextFrame(view, [&] { *_now = *_now + seconds / 10.0; });
+        IGlobeViewFactory::SuspendOnFramed(true);
+    }
+
+private:
+    const std::shared_ptr<std::atomic<double>> _now =
+        std::make_shared<std::atomic<double>>(kCameraClockStart);
+};
+
+MATCHER_P(IsSamePlace, expected, "")
+{
+    const double apart = (arg.getTrans() - expected.getTrans()).length();
+    const osg::Quat turn = arg.getRotate() * expected.getRotate().inverse();
+    const double angle = 2.0 * std::atan2(turn.asVec3().length(), std::abs(turn.w()));
+    *result_listener << apart << " m and " << osg::RadiansToDegrees(angle) << " degrees off";
+    return apart < 0.01 && angle < 1e-6;
+}
+
+using OpeningView = TestHost;
 
 /// A paused view that looks down on its starting point, 116 east and 40 north.
 class ViewSetting : public TestHost
@@ -146,6 +199,36 @@ TEST_F(ViewSetting, RefusesWhatWouldBreakTheProjection)
 
 } // namespace
 
+TEST_F(ViewSetting, EachCallFindsTheProjectionThatTheCallsBeforeItLeft)
+{
+    auto& manipulator = dynamic_cast<osgEarth::Util::Map3DManipulator&>(*viewer.getCameraManipulator());
+    ViewProjectionParams perspective;
+    setting.GetProjectionParams(perspective);
+    // A box 80 m from west to east and 10 m from south to north and high, on the ground below.
+    const osg::Matrixd eastNorthUp = lookingDownFrom(116.0, 40.0, 0.0);
+    const osg::Vec3d halfDiagonal = osg::Matrixd::transform3x3(osg::Vec3d(40.0, 5.0, 5.0), eastNorthUp);
+    osg::Vec3f toEye = osg::Matrixd::transform3x3(osg::Z_AXIS, eastNorthUp);
+    osg::Vec3f top = osg::Matrixd::transform3x3(osg::Y_AXIS, eastNorthUp);
+    ASSERT_TRUE(setting.FitBox(eastNorthUp.getTrans() - halfDiagonal, eastNorthUp.getTrans() + halfDiagonal,
+                               toEye, top));
+    const Projection fitted = projection();
+
+    setting.Zoom(1.0);
+    ViewProjectionParams zoomed;
+    setting.GetProjectionParams(zoomed);
+    EXPECT_NEAR(zoomed.right, 2.0 * fitted.right, 1e-6);
+    EXPECT_NEAR(zoomed.top, 2.0 * fitted.top, 1e-6);
+
+    // Back to a perspective, then orthographic again: as much as the perspective shows at the focal point.
+    setting.SetProjectionParams(perspective);
+    double fieldOfView = 0.0, aspect = 0.0, zNear = 0.0, zFar = 0.0;
+    camera.getProjectionMatrixAsPerspective(fieldOfView, aspect, zNear, zFar);
+    setting.SetOrtho();
+    const double halfHeight = manipulator.getDistance() * std::tan(osg::DegreesToRadians(fieldOfView / 2.0));
+    EXPECT_NEAR(projection().top, halfHeight, 1e-6 * halfHeight);
+    EXPECT_NEAR(projection().right, halfHeight * kAspect, 1e-6 * halfHeight);
+}
+
 TEST_F(ViewSetting, WhatTheHostSetsStaysThroughTheFramesThatFollowUntilItZooms)
 {
     const auto drawFrames = [&] {
@@ -196,4 +279,69 @@ TEST_F(ViewSetting, WhatTheHostSetsStaysThroughTheFramesThatFollowUntilItZooms)
     setting.Zoom(0.5);
     drawFrames();
     expectExtents(fitted.right * 1.5, fitted.right * 1.2, 1e-9, "Zoom");
+}
+
+TEST_F(OpeningView, APlaceThatTheHostRestoresAtOnceStands)
+{
+    IGlobeViewFactory::SuspendOnFramed(true);
+    CGlobeViewPort& view = open();
+    osgGA::CameraManipulator& camera = *view.GetViewer()->getCameraManipulator();
+    CameraClock clock(dynamic_cast<osgEarth::Util::Map3DManipulator&>(camera));
+    IViewSetting& setting = *view.GetViewSetting();
+
+    ViewProjectionParams saved;
+    setting.GetProjectionParams(saved);
+    saved.manipulatorMatrix = lookingDownFrom(-70.65, -33.45, 20000.0);
+    setting.SetProjectionParams(saved);
+    clock.run(view, 3.0);
+
+    // As the record carries it, in single precision.
+    EXPECT_THAT(camera.getMatrix(), IsSamePlace(osg::Matrixd(saved.manipulatorMatrix)));
+}
+
+TEST_F(ViewSetting, WhatTheHostSetsDuringAFlightEndsItAndStands)
+{
+    auto& manipulator = dynamic_cast<osgEarth::Util::Map3DManipulator&>(*viewer.getCameraManipulator());
+    CameraClock clock(manipulator);
+    const osg::Matrixd beijing = lookingDownFrom(116.0, 40.0, 0.0);
+    const osg::Vec3d north = osg::Matrixd::transform3x3(osg::Y_AXIS, beijing);
+    const osg::Vec3d up = osg::Matrixd::transform3x3(osg::Z_AXIS, beijing);
+    const osg::Vec3d halfDiagonal = osg::Matrixd::transform3x3(osg::Vec3d(400.0, 50.0, 50.0), beijing);
+
+    const std::pair<const char*, std::function<void()>> placements[] = {
+        {"SetProjectionParams",
+         [&] {
+             ViewProjectionParams saved;
+             setting.GetProjectionParams(saved);
+             saved.manipulatorMatrix = lookingDownFrom(-70.65, -33.45, 20000.0);
+             setting.SetProjectionParams(saved);
+         }},
+        {"FitBox",
+         [&] {
+             osg::Vec3f toEye = up, top = north;
+             setting.FitBox(beijing.getTrans() - halfDiagonal, beijing.getTrans() + halfDiagonal, toEye, top);
+         }},
+        {"Zoom", [&] { setting.Zoom(-0.5); }},
+        {"Pan", [&] { setting.Pan(0.2, 0.1); }},
+        {"Rotate", [&] { setting.Rotate(0.2, 0.1); }},
+    };
+    for (const auto& [name, place] : placements) {
+        manipulator.setViewpoint({"", 116.0, 40.0, 0.0, 0.0, -90.0, 1e7});
+        manipulator.setViewpoint({"", 0.0, 0.0, 0.0, 30.0, -60.0, 5e6}, 3.0);
+        clock.run(view, 0.5);
+        place();
+        const osg::Matrixd placed = manipulator.getMatrix();
+        // A perspective's planes follow the scene from frame to frame, and its extents with them.
+        const auto extents = [&] {
+            const Projection now = projection();
+            const double scale = now.perspective ? now.zNear : 1.0;
+            return osg::Vec2d(now.right, now.top) / scale;
+        };
+        const osg::Vec2d extentsPlaced = extents();
+        clock.run(view, 4.0);
+
+        EXPECT_THAT(manipulator.getMatrix(), IsSamePlace(placed)) << name;
+        EXPECT_LT((extents() - extentsPlaced).length(), 1e-9 * extentsPlaced.length()) << name;
+        setting.SetProjectionParams({-0.2, 0.2, -0.15, 0.15, 1.0, 1e8, true, osg::Matrixf(placed)});
+    }
 }

@@ -100,6 +100,19 @@ TEST(Flight, StopsWhereItIsWhenCancelled)
     rig.run(2.0);
 
     EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(inFlight));
+
+    // Nor does a camera that looks more steeply down than the pitch limits allow tilt, as one that the host
+    // has placed looking straight down does.
+    rig.lookAt(kSantiago, 0.0, -80.0, 20000.0);
+    for (const auto end : {&Map3DManipulator::clearViewpoint, &Map3DManipulator::cancelViewpointTransition}) {
+        rig.camera->setByMatrix(rig.frameAt(kSantiago, 20000.0));
+        const osg::Matrixd steep = rig.camera->getMatrix();
+        ASSERT_LT(rig.pitch(), rig.camera->getSettings()->getMinPitch());
+
+        (rig.camera.get()->*end)();
+        rig.step();
+        EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(steep));
+    }
 }
 
 TEST(Flight, ToAPlaceThatIsNotOnTheMapIsRefusedWithAWarning)

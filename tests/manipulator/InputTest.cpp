@@ -138,3 +138,48 @@ TEST_F(Input, AClickRunsItsBindingButADragDoesNot)
     rig.drag(Event::LEFT_MOUSE_BUTTON, {200, 150}, {201, 150});
     EXPECT_TRUE(rig.camera->isSettingViewpoint());
 }
+
+TEST_F(Input, ADoubleClickCountsWithItsOwnButtonAndNothingOfAPressTakenElsewhereMoves)
+{
+    const osg::Vec2f pointer(220, 170);
+    const auto rangeAfter = [&](const std::function<void()>& events) {
+        rig.jumpTo(kBeijing, 0.0, -90.0, 1e5);
+        seen.zooms.clear();
+        events();
+        rig.run(1.5);
+        return rig.camera->getDistance() / 1e5;
+    };
+    const auto release = [&] { rig.send(Event::RELEASE, pointer); };
+
+    // After a left click, a double click of the right button whose first press went elsewhere.
+    EXPECT_NEAR(rangeAfter([&] {
+                    rig.send(Event::PUSH, pointer, Event::LEFT_MOUSE_BUTTON);
+                    release();
+                    rig.send(Event::DOUBLECLICK, pointer, Event::RIGHT_MOUSE_BUTTON);
+                    release();
+                }),
+                2.5, 1e-9);
+
+    // A tool takes the first press, as it does to end its preview.
+    EXPECT_EQ(rangeAfter([&] {
+                  rig.send(Event::PUSH, pointer, Event::RIGHT_MOUSE_BUTTON).setHandled(true);
+                  release();
+                  rig.send(Event::DOUBLECLICK, pointer, Event::RIGHT_MOUSE_BUTTON);
+                  release();
+              }),
+              1.0);
+    EXPECT_EQ(rangeAfter([&] {
+                  rig.send(Event::PUSH, pointer, Event::RIGHT_MOUSE_BUTTON).setHandled(true);
+                  rig.send(Event::DRAG, pointer + osg::Vec2f(0, 2), Event::RIGHT_MOUSE_BUTTON);
+                  rig.step();
+                  rig.run(1.0);
+                  release();
+              }),
+              1.0);
+    EXPECT_THAT(seen.zooms, IsEmpty());
+
+    // The next press is the camera's again.
+    rig.dragAndHold(Event::RIGHT_MOUSE_BUTTON, pointer, pointer + osg::Vec2f(0, 2), 1);
+    rig.run(1.0);
+    EXPECT_THAT(seen.zooms, testing::Not(IsEmpty()));
+}

@@ -52,20 +52,27 @@ TEST(ManipulatorLifeCycle, AViewpointRequestedBeforeTheMapIsFlownToFromAboveAndB
 
 TEST(ManipulatorLifeCycle, ForgetsTheViewpointAskedForInASceneThatItLeaves)
 {
-    const osg::ref_ptr<osg::Group> mapless = new osg::Group;
-    CameraRig rig(createGlobe(), [&](osgViewer::Viewer* viewer) {
-        auto* camera = new Map3DManipulator(viewer);
-        camera->setNode(mapless);
-        camera->setViewpoint(kOverSantiago, 1.0);
-        camera->setNode(nullptr);
-        return camera;
-    });
-    rig.run(1.1);
-    EXPECT_THAT(rig.focalPoint(), IsNear(osg::Vec3d(0.0, -osg::WGS_84_RADIUS_EQUATOR, 0.0), 1e-3));
-    rig.jumpTo(kBeijing, 0.0, -90.0, 1e6);
-    rig.camera->home(0.0);
-    rig.run(0.1);
-    EXPECT_THAT(rig.focalPoint(), IsNear(osg::Vec3d(0.0, -osg::WGS_84_RADIUS_EQUATOR, 0.0), 1e-3));
+    for (const bool deleted : {false, true}) {
+        CameraRig rig(createGlobe(), [&](osgViewer::Viewer* viewer) {
+            auto* camera = new Map3DManipulator(viewer);
+            osg::ref_ptr<osg::Group> mapless = new osg::Group;
+            camera->setNode(mapless);
+            camera->setViewpoint(kOverSantiago, 1.0);
+            if (deleted)
+                mapless = nullptr;
+            else
+                camera->setNode(nullptr);
+            return camera;
+        });
+        rig.run(1.1);
+        EXPECT_THAT(rig.focalPoint(), IsNear(osg::Vec3d(0.0, -osg::WGS_84_RADIUS_EQUATOR, 0.0), 1e-3))
+            << deleted;
+        rig.jumpTo(kBeijing, 0.0, -90.0, 1e6);
+        rig.camera->home(0.0);
+        rig.run(0.1);
+        EXPECT_THAT(rig.focalPoint(), IsNear(osg::Vec3d(0.0, -osg::WGS_84_RADIUS_EQUATOR, 0.0), 1e-3))
+            << deleted;
+    }
 }
 
 TEST(ManipulatorLifeCycle, IgnoresEverythingUntilItsSceneHasAMapAndThenKeepsThatScene)

@@ -98,20 +98,37 @@ TEST(CameraPose, FindsARotationBetweenAnyTwoDirections)
 TEST(CameraPose, MeasuresHeadingsFromNorthRightUpToThePoles)
 {
     CameraRig rig;
-    for (const Place place : {Place{30.0, 89.99999}, Place{-120.0, -89.95}, Place{30.0, 89.9}, kSantiago}) {
+    // Degrees clockwise from the north of the meridian, over the ground at that place, of the view axis.
+    const auto headingOver = [&](const Place& place) {
+        const osg::Matrixd eastNorthUp = rig.frameAt(place);
+        const osg::Vec3d look =
+            osg::Matrixd::transform3x3(osg::Vec3d(0.0, 0.0, -1.0), rig.camera->getMatrix());
+        const osg::Vec3d east = osg::Matrixd::transform3x3(osg::Vec3d(1.0, 0.0, 0.0), eastNorthUp);
+        const osg::Vec3d north = osg::Matrixd::transform3x3(osg::Vec3d(0.0, 1.0, 0.0), eastNorthUp);
+        return osg::RadiansToDegrees(std::atan2(look * east, look * north));
+    };
+    // At a pole itself, the meridian is the one that the place names.
+    for (const Place place : {Place{30.0, 90.0}, Place{-120.0, -90.0}, Place{30.0, 89.99999},
+                              Place{-120.0, -89.95}, Place{30.0, 89.9}, kSantiago}) {
         for (const double heading : {0.0, 75.0, -150.0}) {
             rig.jumpTo(place, heading, -45.0, 1000.0);
-            EXPECT_NEAR(rig.headingOverGround(), heading, 1e-6) << place.y;
+            EXPECT_NEAR(headingOver(place), heading, 1e-6) << place.y;
             EXPECT_NEAR(rig.heading(), heading, 1e-6) << place.y;
+            EXPECT_NEAR(rig.camera->getViewpoint().focalPoint()->x(), place.x, 1e-9) << place.y;
+            EXPECT_THAT(rig.focalPoint(), IsNear(rig.worldOf(place), 1e-6)) << place.y;
         }
     }
 
-    // Northwards along a meridian, into the last kilometres before the pole.
-    rig.jumpTo({30.0, 89.5}, 0.0, -45.0, 1000.0);
-    rig.camera->setViewpoint({"", 30.0, 89.99, 0.0, 0.0, -45.0, 1000.0}, 2.0);
-    while (rig.camera->isSettingViewpoint()) {
-        rig.step();
-        ASSERT_NEAR(rig.headingOverGround(), 0.0, 1e-6) << rig.camera->centerMap().y();
+    // Northwards along a meridian, into the pole.
+    for (const double pole : {89.99, 90.0}) {
+        rig.jumpTo({30.0, 89.5}, 0.0, -45.0, 1000.0);
+        rig.camera->setViewpoint({"", 30.0, pole, 0.0, 0.0, -45.0, 1000.0}, 2.0);
+        while (rig.camera->isSettingViewpoint()) {
+            rig.step();
+            ASSERT_NEAR(headingOver({30.0, rig.camera->centerMap().y()}), 0.0, 1e-6)
+                << rig.camera->centerMap().y();
+        }
+        EXPECT_NEAR(rig.camera->centerMap().y(), pole, 1e-9);
+        EXPECT_NEAR(rig.camera->centerMap().x(), 30.0, 1e-9);
     }
-    EXPECT_NEAR(rig.camera->centerMap().y(), 89.99, 1e-9);
 }

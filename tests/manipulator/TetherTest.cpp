@@ -125,30 +125,70 @@ TEST_F(Tether, AFlightThatIsRedirectedOnItsWayToANodeGoesOnFromWhereItIs)
 
 TEST_F(Tether, EndingItLeavesTheCameraWhereItIs)
 {
-    const osg::Matrixd level = aircraft->getMatrix();
     const std::pair<const char*, std::function<void()>> endings[] = {
         {"clearViewpoint", [&] { rig.camera->clearViewpoint(); }},
         {"breakTether", [&] { rig.camera->breakTether(); }},
         {"cancelViewpointTransition", [&] { rig.camera->cancelViewpointTransition(); }},
         {"no node", [&] { rig.camera->setTetherNode(nullptr); }},
         {"a breaking action", [&] { rig.send(Event::DRAG, CameraRig::kMiddle, Event::LEFT_MOUSE_BUTTON); }}};
+    // Turned about the vertical, or rolled and pitched as well. The camera looks 30 degrees down along the
+    // node, and so at most 20 degrees down over the ground: a flatter view than 10 degrees down would be
+    // pitched down as the tether ends, which a camera left flat over the ground is.
+    const std::pair<const char*, osg::Matrixd> attitudes[] = {
+        {"turned", osg::Matrixd::rotate(1.0, osg::Z_AXIS)},
+        {"rolled and pitched", osg::Matrixd::rotate(osg::DegreesToRadians(30.0), osg::Y_AXIS) *
+                                   osg::Matrixd::rotate(osg::DegreesToRadians(10.0), osg::X_AXIS) *
+                                   osg::Matrixd::rotate(1.0, osg::Z_AXIS)}};
     rig.camera->getSettings()->setBreakTetherActions({ActionType::Pan});
     rig.camera->getSettings()->setMaxOffset(40.0, 10.0);
-    for (const TetherMode mode : {TetherMode::CenterAndHeading, TetherMode::CenterAndRotation}) {
-        for (const auto& [name, ending] : endings) {
-            aircraft->setMatrix(osg::Matrixd::rotate(1.0, osg::Z_AXIS) * level);
-            rig.jumpTo({116.1, 40.0}, 0.0, -30.0, 500.0);
-            rig.camera->getSettings()->setTetherMode(mode);
-            rig.camera->setTetherNode(aircraft);
-            rig.step();
-            rig.camera->pan(0.05, -0.5); // which shifts the eye aside
-            rig.step();
-            const osg::Matrixd following = rig.camera->getMatrix();
+    for (const Place place : {kBeijing, kSantiago, Place{180.0, 20.0}}) {
+        for (const auto& [attitude, rotation] : attitudes) {
+            for (const TetherMode mode : {TetherMode::CenterAndHeading, TetherMode::CenterAndRotation}) {
+                for (const auto& [name, ending] : endings) {
+                    aircraft->setMatrix(rotation * rig.frameAt(place, 3000.0));
+                    rig.jumpTo({place.x - 0.1, place.y}, 0.0, -30.0, 500.0);
+                    rig.camera->getSettings()->setTetherMode(mode);
+                    rig.camera->setTetherNode(aircraft);
+                    rig.step();
+                    rig.camera->pan(0.05, -0.5); // which shifts the eye aside
+                    rig.step();
+                    const osg::Matrixd following = rig.camera->getMatrix();
 
-            ending();
-            rig.step();
-            EXPECT_FALSE(rig.camera->isTethering()) << name;
-            EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(following)) << name << ", mode " << int(mode);
+                    ending();
+                    rig.step();
+                    EXPECT_FALSE(rig.camera->isTethering()) << name;
+                    EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(following))
+                        << name << ", mode " << int(mode) << ", " << attitude << ", at " << place.x;
+                }
+            }
         }
+    }
+}
+
+TEST_F(Tether, AViewpointToAPlaceKeepsNothingOfTheShiftOfATetheredPan)
+{
+    rig.camera->getSettings()->setMaxOffset(40.0, 10.0);
+    // Where the node is, a little farther off.
+    const Viewpoint nearby("", kBeijing.x, kBeijing.y, 3000.0, 20.0, -45.0, 800.0);
+    rig.camera->setViewpoint(nearby);
+    const osg::Matrixd there = rig.camera->getMatrix();
+
+    for (const double duration : {0.0, 2.0}) {
+        rig.jumpTo({116.1, 40.0}, 0.0, -30.0, 500.0);
+        rig.camera->setTetherNode(aircraft);
+        rig.step();
+        rig.camera->pan(0.05, -0.5); // which shifts the eye aside
+        rig.step();
+
+        osg::Matrixd before = rig.camera->getMatrix();
+        rig.camera->setViewpoint(nearby, duration);
+        for (int frame = 0; duration > 0.0 && frame < 3; ++frame) {
+            rig.step();
+            EXPECT_LT((rig.eye() - before.getTrans()).length(), 1.0) << "the flight sets off smoothly";
+            before = rig.camera->getMatrix();
+        }
+        rig.run(duration);
+        EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(there)) << duration;
+        EXPECT_THAT(rig.focalPoint(), IsNear(rig.worldOf(kBeijing, 3000.0), 1e-3)) << duration;
     }
 }

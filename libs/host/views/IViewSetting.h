@@ -24,9 +24,11 @@ struct ViewProjectionParams
 /// What changes the camera belongs on the render thread or in a pause of it.
 ///
 /// In a globe view the camera follows the globe's manipulator: Zoom, Pan and Rotate move it as the mouse
-/// would. Orthographic extents that the host sets with FitBox, SetViewExtents or SetProjectionParams hold
-/// through later frames; a zoom scales them with the distance to the point looked at, and they last until
-/// the host switches back to a perspective with SetProjectionParams.
+/// would. They, SetProjectionParams and FitBox end a flight of the camera that is under way, so that the
+/// place they give stands; a camera that follows a node goes on following it. Orthographic extents that the
+/// host sets with FitBox, SetViewExtents or SetProjectionParams hold through later frames; a zoom scales them
+/// with the distance to the point looked at, and they last until the host switches back to a perspective with
+/// SetProjectionParams.
 class IViewSetting
 {
 public:
@@ -48,7 +50,8 @@ public:
     /// view that is orthographic stays so: only SetProjectionParams leads it back.
     virtual void SetPerspective(double verticalFovDegrees) = 0;
     /// An orthographic projection with the extents and the planes of the perspective. One that is
-    /// orthographic already stays as it is.
+    /// orthographic already stays as it is. A globe view's shows as much as the perspective did at the
+    /// point looked at.
     virtual void SetOrtho() = 0;
     /// The projection, as its extents at the near plane, and the camera's place.
     virtual void GetProjectionParams(ViewProjectionParams& params) const = 0;
