@@ -306,6 +306,28 @@ TEST_F(Paging, UpdatesTilesInPlaceWhenIncremental)
     expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
 }
 
+TEST_F(Paging, InvalidatesARegionAcrossTheAntimeridianAndWarnsOfOneWithoutAPlaceInTheMap)
+{
+    map = new Map;
+    addImage(*map, paint(kRed, 9));
+    const osg::ref_ptr<MapNode> node = nodeOf(map, {{"incremental_update", "true"}});
+    const auto dirtyTiles = [&] {
+        std::vector<std::string> keys;
+        for (const TileNode* tile : findAll<TileNode>(*node))
+            if (tile->isDirty())
+                keys.push_back(tile->getKey().str());
+        return keys;
+    };
+    const support::CapturedLog log;
+    engineOf(*node).invalidateRegion({SpatialReference::wgs84(), 170, -10, -170, 10}, 0, 99);
+    EXPECT_THAT(dirtyTiles(), testing::UnorderedElementsAre("1/0/0", "1/0/1", "1/3/0", "1/3/1"));
+    EXPECT_THAT(log.warnings(), testing::IsEmpty());
+
+    engineOf(*node).invalidateRegion(flatExtent(10, 0, -10, 10), 0, 99);
+    EXPECT_THAT(log.warnings(),
+                testing::ElementsAre(testing::HasSubstr("Ignored the region 10, 0 to -10, 10")));
+}
+
 TEST_F(Paging, SettlesToTheNewHeightsWhereverTheCameraWentMeanwhile)
 {
     std::atomic<float> height;
