@@ -24,9 +24,9 @@ public:
     void setTileSize(int size);
 
     /// Only requests that bring the parent's field are remembered: without it, the result may be poorer.
-    /// `parentRevision` is the revision of the map that the parent's field was made from; heights drawn from
-    /// a parent older than the frame are not remembered. The field is null when not even a fallback could be
-    /// made.
+    /// `parentRevision` is the revision of the map's heights (MapFrame::getHeightsRevision()) that the
+    /// parent's field stands for; heights drawn from a parent older than the frame are not remembered. The
+    /// field is null when not even a fallback could be made.
     HFValue getOrCreateHeightField(const MapFrame& frame, const TileKey& key,
                                    const osg::HeightField* parentHF, Revision parentRevision,
                                    ProgressCallback* progress);
@@ -40,6 +40,7 @@ private:
     struct HFKey
     {
         TileKey key;
+        /// Of the map's heights: other changes of the map leave them as they were.
         Revision revision;
         /// Keeps a request that was under way during a clear() from bringing old heights back.
         unsigned timesCleared;

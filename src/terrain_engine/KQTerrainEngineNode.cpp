@@ -251,6 +251,7 @@ osg::ref_ptr<osg::Node> KQTerrainEngineNode::createTile(const TileKey& key)
     if (!elevation)
         return nullptr;
     const osg::ref_ptr<TileModel> model = new TileModel(key, frame.getRevision(), frame.getMapInfo());
+    model->heightsRevision = frame.getHeightsRevision();
     model->elevationData = *elevation;
     return createCompiler()->compile(*model, frame);
 }

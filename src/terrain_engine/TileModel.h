@@ -98,6 +98,8 @@ public:
 
     const MapInfo mapInfo;
     const Revision revision;
+    /// The revision of the map's heights (MapFrame::getHeightsRevision()) that its heights stand for.
+    Revision heightsRevision = kNoRevision;
     const TileKey tileKey;
     const osg::ref_ptr<GeoLocator> tileLocator;
     std::map<UID, ColorData> colorData;

@@ -24,6 +24,13 @@ Revision revisionOfData(const TileNode& tile)
     return tile.isDirty() ? kNoRevision : tile.getTileModel()->revision;
 }
 
+/// The revision of the map's heights that a live tile's heights stand for. A change that left the heights as
+/// they were leaves them current, though the tile may wait to be built again.
+Revision heightsRevisionOf(const TileNode& tile)
+{
+    return tile.isOutOfDate() ? kNoRevision : tile.getTileModel()->heightsRevision;
+}
+
 } // namespace
 
 TileModelFactory::TileModelFactory(TileNodeRegistry* liveTiles, const KQTerrainEngineOptions& options,
@@ -49,6 +56,9 @@ osg::ref_ptr<TileModel> TileModelFactory::createTileModel(const TileKey& key, co
     const Revision revision =
         parent ? std::min(revisionOfData(*parentTile), frame.getRevision()) : frame.getRevision();
     osg::ref_ptr<TileModel> model = new TileModel(key, revision, frame.getMapInfo());
+    model->heightsRevision = heightsParent
+                                 ? std::min(heightsRevisionOf(*parentTile), frame.getHeightsRevision())
+                                 : frame.getHeightsRevision();
     model->useParentData = _terrainReqs.parentTexturesRequired();
     model->parentModel = parent;
 
@@ -91,9 +101,9 @@ void TileModelFactory::buildElevation(TileModel& model, const TileModel* parent,
     if (parent && !parentHF && *_terrainOptions.debug())
         OE_NOTICE << "[TileModelFactory] Could not find a parent tile HF for " << model.tileKey.str() << '\n';
 
-    // The model's revision is that of the parent's data, where that is older than the frame.
+    // The model's revision of heights is that of the parent's, where that is older than the frame.
     const HFValue heights =
-        _hfCache->getOrCreateHeightField(frame, model.tileKey, parentHF, model.revision, progress);
+        _hfCache->getOrCreateHeightField(frame, model.tileKey, parentHF, model.heightsRevision, progress);
     if (!heights.hf)
         return;
     model.elevationData = {heights.hf, model.tileLocator, heights.isFallback};
@@ -114,7 +124,7 @@ void TileModelFactory::fetchNeighbors(TileModel& model, const MapFrame& frame, P
             const TileModel* parentModel = parent ? parent->getTileModel() : nullptr;
             if (parentModel && parentModel->elevationData.hf) {
                 const HFValue heights = _hfCache->getOrCreateHeightField(
-                    frame, key, parentModel->elevationData.hf, revisionOfData(*parent), progress);
+                    frame, key, parentModel->elevationData.hf, heightsRevisionOf(*parent), progress);
                 model.elevationData.neighbors.setNeighbor(x, y, heights.hf);
             }
         }
@@ -131,8 +141,8 @@ void TileModelFactory::buildNormalMap(TileModel& model, const TileModel* parent,
         const osg::HeightField* parentHF = parent ? parent->normalData.hf.get() : nullptr;
         if (parentHF && parentHF->getNumColumns() == kPlaceholderNormalMapSize)
             parentHF = nullptr;
-        heights =
-            _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF, model.revision, progress);
+        heights = _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF,
+                                                         model.heightsRevision, progress);
     }
 
     if (heights.isFallback && parent) {

@@ -120,8 +120,15 @@ TEST_F(TileData, RemembersHeightsButNotThoseOfAFailedOrCancelledLoad)
     EXPECT_EQ(modelOf(2, 0, 0, progress)->elevationData.hf, model->elevationData.hf);
     EXPECT_EQ(progress->stats().get("hfcache_hit_rate"), 0.25);
 
-    addImage(*map, paint(kRed));
-    EXPECT_NE(modelOf(2, 0, 0)->elevationData.hf, model->elevationData.hf) << "a new revision of the map";
+    // Beyond the layer's data, the heights are drawn on the parent's.
+    addLiveTile(2, 0, 0);
+    const auto drawn = modelOf(3, 0, 0);
+    ASSERT_TRUE(drawn->elevationData.fallbackData);
+    map->addModelLayer(new ModelLayer(ConfigOptions()));
+    EXPECT_EQ(modelOf(3, 0, 0)->elevationData.hf, drawn->elevationData.hf) << "the heights are as they were";
+
+    addElevation(*map, relief(eastwardSlope));
+    EXPECT_NE(modelOf(2, 0, 0)->elevationData.hf, model->elevationData.hf) << "new heights";
 }
 
 TEST_F(TileData, TakesNoHeightsBackFromTheTimeItsParentWasOutOfDate)
