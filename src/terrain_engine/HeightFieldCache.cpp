@@ -32,9 +32,9 @@ void HeightFieldCache::setTileSize(int size)
 
 HFValue HeightFieldCache::getOrCreateHeightField(const MapFrame& frame, const TileKey& key,
                                                  const osg::HeightField* parentHF, Revision parentRevision,
-                                                 ProgressCallback* progress)
+                                                 unsigned generation, ProgressCallback* progress)
 {
-    const HFKey cacheKey{key, frame.getHeightsRevision(), _timesCleared};
+    const HFKey cacheKey{key, frame.getHeightsRevision(), generation};
     if (const std::optional<HFValue> cached = lookUp(cacheKey, progress))
         return *cached;
 
@@ -58,7 +58,6 @@ bool HeightFieldCache::isWorthRemembering(const HFValue& value, const MapFrame& 
 
 void HeightFieldCache::clear()
 {
-    ++_timesCleared;
     _cache.clear();
 }
 

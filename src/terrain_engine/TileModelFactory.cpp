@@ -49,6 +49,8 @@ osg::ref_ptr<TileModel> TileModelFactory::createTileModel(const TileKey& key, co
 {
     using TileLoadProfile::timeStep;
 
+    // Before any data is read: an invalidation that comes later may have changed it.
+    const unsigned generation = _liveTiles->getGeneration();
     const osg::ref_ptr<TileNode> parentTile = _liveTiles->get(key.createParentKey());
     const TileModel* parent = parentTile ? parentTile->getTileModel() : nullptr;
     const TileModel* heightsParent = accumulate ? parent : nullptr;
@@ -59,6 +61,7 @@ osg::ref_ptr<TileModel> TileModelFactory::createTileModel(const TileKey& key, co
     model->heightsRevision = heightsParent
                                  ? std::min(heightsRevisionOf(*parentTile), frame.getHeightsRevision())
                                  : frame.getHeightsRevision();
+    model->generation = generation;
     model->useParentData = _terrainReqs.parentTexturesRequired();
     model->parentModel = parent;
 
@@ -102,8 +105,8 @@ void TileModelFactory::buildElevation(TileModel& model, const TileModel* parent,
         OE_NOTICE << "[TileModelFactory] Could not find a parent tile HF for " << model.tileKey.str() << '\n';
 
     // The model's revision of heights is that of the parent's, where that is older than the frame.
-    const HFValue heights =
-        _hfCache->getOrCreateHeightField(frame, model.tileKey, parentHF, model.heightsRevision, progress);
+    const HFValue heights = _hfCache->getOrCreateHeightField(
+        frame, model.tileKey, parentHF, model.heightsRevision, model.generation, progress);
     if (!heights.hf)
         return;
     model.elevationData = {heights.hf, model.tileLocator, heights.isFallback};
@@ -123,8 +126,9 @@ void TileModelFactory::fetchNeighbors(TileModel& model, const MapFrame& frame, P
             const osg::ref_ptr<TileNode> parent = _liveTiles->get(key.createParentKey());
             const TileModel* parentModel = parent ? parent->getTileModel() : nullptr;
             if (parentModel && parentModel->elevationData.hf) {
-                const HFValue heights = _hfCache->getOrCreateHeightField(
-                    frame, key, parentModel->elevationData.hf, heightsRevisionOf(*parent), progress);
+                const HFValue heights =
+                    _hfCache->getOrCreateHeightField(frame, key, parentModel->elevationData.hf,
+                                                     heightsRevisionOf(*parent), model.generation, progress);
                 model.elevationData.neighbors.setNeighbor(x, y, heights.hf);
             }
         }
@@ -142,7 +146,7 @@ void TileModelFactory::buildNormalMap(TileModel& model, const TileModel* parent,
         if (parentHF && parentHF->getNumColumns() == kPlaceholderNormalMapSize)
             parentHF = nullptr;
         heights = _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF,
-                                                         model.heightsRevision, progress);
+                                                         model.heightsRevision, model.generation, progress);
     }
 
     if (heights.isFallback && parent) {
