@@ -31,6 +31,13 @@ Revision heightsRevisionOf(const TileNode& tile)
     return tile.isOutOfDate() ? kNoRevision : tile.getTileModel()->heightsRevision;
 }
 
+/// Whether the data of a live tile are as new as those that a model was made from, so that the model may take
+/// some of them and still count as new as it does.
+bool isNoOlder(const TileNode& tile, const TileModel& than)
+{
+    return revisionOfData(tile) >= than.revision && heightsRevisionOf(tile) >= than.heightsRevision;
+}
+
 } // namespace
 
 TileModelFactory::TileModelFactory(TileNodeRegistry* liveTiles, const KQTerrainEngineOptions& options,
@@ -125,7 +132,9 @@ void TileModelFactory::fetchNeighbors(TileModel& model, const MapFrame& frame, P
                 continue;
             const osg::ref_ptr<TileNode> parent = _liveTiles->get(key.createParentKey());
             const TileModel* parentModel = parent ? parent->getTileModel() : nullptr;
-            if (parentModel && parentModel->elevationData.hf) {
+            // The tile would count as current with the out-of-date heights of a neighbour along its edges.
+            // Left out, as beside a parent that is not live, the edge is shaded from its own heights alone.
+            if (parentModel && parentModel->elevationData.hf && isNoOlder(*parent, model)) {
                 const HFValue heights =
                     _hfCache->getOrCreateHeightField(frame, key, parentModel->elevationData.hf,
                                                      heightsRevisionOf(*parent), model.generation, progress);

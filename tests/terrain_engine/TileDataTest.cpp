@@ -156,6 +156,14 @@ TEST_F(TileData, FetchesTheNeighboursWhoseParentsAreLive)
     const auto model = modelOf(2, 1, 1);
     EXPECT_FLOAT_EQ(model->elevationData.neighbors.getNeighbor(1, 0)->getHeight(16, 0), 120.0f);
     EXPECT_EQ(model->elevationData.neighbors.getNeighbor(0, 1), nullptr);
+
+    // A tile built beside a parent that is older than its own counts as current, so it takes nothing of it.
+    addElevation(*map, relief([](double, double) { return 50.0f; }));
+    addLiveTile(1, 0, 0);
+    const auto beside = modelOf(2, 1, 1);
+    EXPECT_EQ(beside->elevationData.neighbors.getNeighbor(1, 0), nullptr);
+    EXPECT_EQ(beside->revision, MapFrame(map).getRevision());
+    EXPECT_EQ(beside->heightsRevision, MapFrame(map).getHeightsRevision());
 }
 
 TEST_F(TileData, NormalMapsStartAtTheirLevelAndAreSharedBeyondTheData)
