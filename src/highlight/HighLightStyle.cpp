@@ -5,8 +5,12 @@
 #include "host/xml/CFileToolkit.h"
 #include "host/xml/CXmlDocument.h"
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
 
 namespace {
 
@@ -17,16 +21,51 @@ constexpr const wchar_t* kUnHighLightFileAttribute = L"UnHighLightFile";
 /// Some editors begin a file with it, and no shader compiler accepts it.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+struct FileContent
+{
+    std::string text;
+    /// Null when the text is the whole file.
+    const char* failure = nullptr;
+};
+
+/// What is checked is what is read: one descriptor serves both, so that nothing can be put in the file's
+/// place in between. It is opened without waiting, as opening a FIFO or a device would wait, perhaps for
+/// good.
+FileContent ReadRegularFile(const CString& path)
+{
+    const int descriptor =
+        ::open(StringConvUtil::UnicodeToANSI(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return {{}, errno == ENOENT || errno == ENOTDIR ? "there is no such file" : "it cannot be read"};
+
+    FileContent content;
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        content.failure = "it is not a file";
+    } else {
+        char buffer[1 << 16];
+        for (ssize_t got = 0; (got = ::read(descriptor, buffer, sizeof buffer)) != 0;) {
+            if (got > 0) {
+                content.text.append(buffer, std::size_t(got));
+            } else if (errno != EINTR) {
+                content.failure = "it cannot be read";
+                break;
+            }
+        }
+    }
+    ::close(descriptor);
+    return content;
+}
+
 /// Every line ends in "\n". Gives "" for what is not a readable file.
 std::string ReadTextFile(const CString& path)
 {
-    const std::string narrowPath = StringConvUtil::UnicodeToANSI(path);
-    if (std::error_code error; !std::filesystem::is_regular_file(narrowPath, error))
+    const FileContent file = ReadRegularFile(path);
+    if (file.failure)
         return {};
-
-    std::ifstream file(narrowPath);
+    std::istringstream lines(file.text);
     std::string text;
-    for (std::string line; std::getline(file, line);) {
+    for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         text.append(line).append("\n");
@@ -36,19 +75,13 @@ std::string ReadTextFile(const CString& path)
     return text;
 }
 
-/// Null once the document holds the file, else the reason why it cannot. What is not a file never reaches
-/// the XML reader, which would take a folder for a file of endless length.
+/// Null once the document holds the file, else the reason why it cannot.
 const char* Load(toolkit::CXmlDocument& document, const CString& path)
 {
-    const std::string narrowPath = StringConvUtil::UnicodeToANSI(path);
-    std::error_code error;
-    if (!std::filesystem::exists(narrowPath, error))
-        return "there is no such file";
-    if (!std::filesystem::is_regular_file(narrowPath, error))
-        return "it is not a file";
-    if (!std::ifstream(narrowPath))
-        return "it cannot be read";
-    if (!document.LoadFile(path.c_str(), toolkit::kDetectFormat))
+    const FileContent file = ReadRegularFile(path);
+    if (file.failure)
+        return file.failure;
+    if (!document.LoadBuffer(file.text.data(), file.text.size(), toolkit::kDetectFormat))
         return "it is not well-formed XML";
     return nullptr;
 }

@@ -32,9 +32,9 @@ void HeightFieldCache::setTileSize(int size)
 
 HFValue HeightFieldCache::getOrCreateHeightField(const MapFrame& frame, const TileKey& key,
                                                  const osg::HeightField* parentHF, Revision parentRevision,
-                                                 ProgressCallback* progress)
+                                                 unsigned generation, ProgressCallback* progress)
 {
-    const HFKey cacheKey{key, frame.getRevision(), _timesCleared};
+    const HFKey cacheKey{key, frame.getHeightsRevision(), generation};
     if (const std::optional<HFValue> cached = lookUp(cacheKey, progress))
         return *cached;
 
@@ -50,15 +50,14 @@ bool HeightFieldCache::isWorthRemembering(const HFValue& value, const MapFrame& 
 {
     if (!_enabled || !parentHF || !value.hf || isIncomplete(progress))
         return false;
-    // Heights taken from a parent that was built before the map changed are out of date themselves. Under
-    // the frame's revision they would be handed back as current once the parent has been built again.
+    // Heights taken from a parent that was built before the heights changed are out of date themselves.
+    // Under the frame's revision they would be handed back as current once the parent has been built again.
     const bool drewOnParent = value.isFallback || _useParentAsReferenceHF;
-    return !drewOnParent || parentRevision >= frame.getRevision();
+    return !drewOnParent || parentRevision >= frame.getHeightsRevision();
 }
 
 void HeightFieldCache::clear()
 {
-    ++_timesCleared;
     _cache.clear();
 }
 

@@ -24,12 +24,13 @@ public:
     void setTileSize(int size);
 
     /// Only requests that bring the parent's field are remembered: without it, the result may be poorer.
-    /// `parentRevision` is the revision of the map that the parent's field was made from; heights drawn from
-    /// a parent older than the frame are not remembered. The field is null when not even a fallback could be
-    /// made.
+    /// `parentRevision` is the revision of the map's heights (MapFrame::getHeightsRevision()) that the
+    /// parent's field stands for; heights drawn from a parent older than the frame are not remembered.
+    /// `generation` is the live registry's as the build began, so that what it read before an invalidation
+    /// is never handed to a build that began after. The field is null when not even a fallback could be made.
     HFValue getOrCreateHeightField(const MapFrame& frame, const TileKey& key,
                                    const osg::HeightField* parentHF, Revision parentRevision,
-                                   ProgressCallback* progress);
+                                   unsigned generation, ProgressCallback* progress);
 
     void clear();
 
@@ -40,14 +41,15 @@ private:
     struct HFKey
     {
         TileKey key;
+        /// Of the map's heights: other changes of the map leave them as they were.
         Revision revision;
-        /// Keeps a request that was under way during a clear() from bringing old heights back.
-        unsigned timesCleared;
+        /// Keeps a request that was under way during an invalidation from bringing old heights back.
+        unsigned generation;
 
         bool operator<(const HFKey& other) const
         {
-            return std::tie(key, revision, timesCleared) <
-                   std::tie(other.key, other.revision, other.timesCleared);
+            return std::tie(key, revision, generation) <
+                   std::tie(other.key, other.revision, other.generation);
         }
     };
 
@@ -59,7 +61,6 @@ private:
 
     const bool _enabled;
     LRUCache<HFKey, HFValue> _cache;
-    std::atomic<unsigned> _timesCleared{0};
     unsigned _tileSize = 0;
     const bool _useParentAsReferenceHF;
 };

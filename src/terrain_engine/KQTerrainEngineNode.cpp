@@ -8,6 +8,8 @@
 
 #include <OpenThreads/ScopedLock>
 
+#include <algorithm>
+
 namespace osgEarth::Drivers::KQTerrainEngine {
 namespace {
 
@@ -71,6 +73,20 @@ std::optional<TileModel::ElevationData> bestElevationFor(const TileKey& key, con
                                             false);
     }
     return std::nullopt;
+}
+
+/// The extent as parts in the map's spatial reference; a part is not valid where it has no place there.
+/// A geographic extent whose west edge lies east of its east edge, as 170..-170, crosses the antimeridian.
+std::vector<GeoExtent> partsInMap(const GeoExtent& extent, const SpatialReference* mapSRS)
+{
+    std::vector<GeoExtent> parts = {extent};
+    if (const SpatialReference* srs = extent.getSRS();
+        srs && srs->isGeographic() && extent.xMin() > extent.xMax())
+        parts = {{srs, extent.xMin(), extent.yMin(), 180.0, extent.yMax()},
+                 {srs, -180.0, extent.yMin(), extent.xMax(), extent.yMax()}};
+    for (GeoExtent& part : parts)
+        part = part.transform(mapSRS);
+    return parts;
 }
 
 } // namespace
@@ -235,6 +251,7 @@ osg::ref_ptr<osg::Node> KQTerrainEngineNode::createTile(const TileKey& key)
     if (!elevation)
         return nullptr;
     const osg::ref_ptr<TileModel> model = new TileModel(key, frame.getRevision(), frame.getMapInfo());
+    model->heightsRevision = frame.getHeightsRevision();
     model->elevationData = *elevation;
     return createCompiler()->compile(*model, frame);
 }
@@ -259,9 +276,18 @@ void KQTerrainEngineNode::invalidateRegion(const GeoExtent& extent, unsigned min
 {
     if (!_updateMapFrame || !*_terrainOptions.incrementalUpdate())
         return;
+    const std::vector<GeoExtent> parts = partsInMap(extent, getMap()->getSRS());
+    if (std::any_of(parts.begin(), parts.end(), [](const GeoExtent& part) { return !part.isValid(); })) {
+        // Else the tiles would keep heights that the caller believes replaced.
+        OE_WARN << kLogTag << "Ignored the region " << extent.xMin() << ", " << extent.yMin() << " to "
+                << extent.xMax() << ", " << extent.yMax()
+                << " to invalidate: it is not a valid extent in the map's reference system\n";
+        return;
+    }
     // The map's revision has not changed, so the caches would answer with the old heights.
     _tileModelFactory->clearCaches();
-    _liveTiles->setDirty(extent.transform(getMap()->getSRS()), minLevel, maxLevel);
+    for (const GeoExtent& part : parts)
+        _liveTiles->setDirty(part, minLevel, maxLevel);
 }
 
 void KQTerrainEngineNode::setElevationModify(const ElevationModify* modifier, bool hide)

@@ -46,7 +46,8 @@ public:
     osg::ref_ptr<osg::Node> createStandaloneNode(const TileKey& key, ProgressCallback* progress);
     osg::ref_ptr<osg::Node> createTile(const TileKey& key) override;
 
-    /// Does nothing without "incremental_update".
+    /// Does nothing without "incremental_update". A geographic extent from 170 to -170 degrees crosses the
+    /// antimeridian; one that has no place in the map's reference system is ignored, with a warning.
     void invalidateRegion(const GeoExtent& extent, unsigned minLevel, unsigned maxLevel) override;
     void dirtyTerrain() override;
     /// Only before the first frame, as the pager threads read the options without a lock.

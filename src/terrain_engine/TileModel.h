@@ -98,6 +98,10 @@ public:
 
     const MapInfo mapInfo;
     const Revision revision;
+    /// The revision of the map's heights (MapFrame::getHeightsRevision()) that its heights stand for.
+    Revision heightsRevision = kNoRevision;
+    /// The live registry's generation as the build began: data read before an invalidation is out of date.
+    unsigned generation = 0;
     const TileKey tileKey;
     const osg::ref_ptr<GeoLocator> tileLocator;
     std::map<UID, ColorData> colorData;

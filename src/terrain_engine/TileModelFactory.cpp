@@ -24,6 +24,20 @@ Revision revisionOfData(const TileNode& tile)
     return tile.isDirty() ? kNoRevision : tile.getTileModel()->revision;
 }
 
+/// The revision of the map's heights that a live tile's heights stand for. A change that left the heights as
+/// they were leaves them current, though the tile may wait to be built again.
+Revision heightsRevisionOf(const TileNode& tile)
+{
+    return tile.isOutOfDate() ? kNoRevision : tile.getTileModel()->heightsRevision;
+}
+
+/// Whether the data of a live tile are as new as those that a model was made from, so that the model may take
+/// some of them and still count as new as it does.
+bool isNoOlder(const TileNode& tile, const TileModel& than)
+{
+    return revisionOfData(tile) >= than.revision && heightsRevisionOf(tile) >= than.heightsRevision;
+}
+
 } // namespace
 
 TileModelFactory::TileModelFactory(TileNodeRegistry* liveTiles, const KQTerrainEngineOptions& options,
@@ -42,6 +56,8 @@ osg::ref_ptr<TileModel> TileModelFactory::createTileModel(const TileKey& key, co
 {
     using TileLoadProfile::timeStep;
 
+    // Before any data is read: an invalidation that comes later may have changed it.
+    const unsigned generation = _liveTiles->getGeneration();
     const osg::ref_ptr<TileNode> parentTile = _liveTiles->get(key.createParentKey());
     const TileModel* parent = parentTile ? parentTile->getTileModel() : nullptr;
     const TileModel* heightsParent = accumulate ? parent : nullptr;
@@ -49,6 +65,10 @@ osg::ref_ptr<TileModel> TileModelFactory::createTileModel(const TileKey& key, co
     const Revision revision =
         parent ? std::min(revisionOfData(*parentTile), frame.getRevision()) : frame.getRevision();
     osg::ref_ptr<TileModel> model = new TileModel(key, revision, frame.getMapInfo());
+    model->heightsRevision = heightsParent
+                                 ? std::min(heightsRevisionOf(*parentTile), frame.getHeightsRevision())
+                                 : frame.getHeightsRevision();
+    model->generation = generation;
     model->useParentData = _terrainReqs.parentTexturesRequired();
     model->parentModel = parent;
 
@@ -91,9 +111,9 @@ void TileModelFactory::buildElevation(TileModel& model, const TileModel* parent,
     if (parent && !parentHF && *_terrainOptions.debug())
         OE_NOTICE << "[TileModelFactory] Could not find a parent tile HF for " << model.tileKey.str() << '\n';
 
-    // The model's revision is that of the parent's data, where that is older than the frame.
-    const HFValue heights =
-        _hfCache->getOrCreateHeightField(frame, model.tileKey, parentHF, model.revision, progress);
+    // The model's revision of heights is that of the parent's, where that is older than the frame.
+    const HFValue heights = _hfCache->getOrCreateHeightField(
+        frame, model.tileKey, parentHF, model.heightsRevision, model.generation, progress);
     if (!heights.hf)
         return;
     model.elevationData = {heights.hf, model.tileLocator, heights.isFallback};
@@ -112,9 +132,12 @@ void TileModelFactory::fetchNeighbors(TileModel& model, const MapFrame& frame, P
                 continue;
             const osg::ref_ptr<TileNode> parent = _liveTiles->get(key.createParentKey());
             const TileModel* parentModel = parent ? parent->getTileModel() : nullptr;
-            if (parentModel && parentModel->elevationData.hf) {
-                const HFValue heights = _hfCache->getOrCreateHeightField(
-                    frame, key, parentModel->elevationData.hf, revisionOfData(*parent), progress);
+            // The tile would count as current with the out-of-date heights of a neighbour along its edges.
+            // Left out, as beside a parent that is not live, the edge is shaded from its own heights alone.
+            if (parentModel && parentModel->elevationData.hf && isNoOlder(*parent, model)) {
+                const HFValue heights =
+                    _hfCache->getOrCreateHeightField(frame, key, parentModel->elevationData.hf,
+                                                     heightsRevisionOf(*parent), model.generation, progress);
                 model.elevationData.neighbors.setNeighbor(x, y, heights.hf);
             }
         }
@@ -131,8 +154,8 @@ void TileModelFactory::buildNormalMap(TileModel& model, const TileModel* parent,
         const osg::HeightField* parentHF = parent ? parent->normalData.hf.get() : nullptr;
         if (parentHF && parentHF->getNumColumns() == kPlaceholderNormalMapSize)
             parentHF = nullptr;
-        heights =
-            _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF, model.revision, progress);
+        heights = _normalHFCache->getOrCreateHeightField(frame, model.tileKey, parentHF,
+                                                         model.heightsRevision, model.generation, progress);
     }
 
     if (heights.isFallback && parent) {

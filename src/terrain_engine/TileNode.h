@@ -26,6 +26,8 @@ public:
 
     /// Whether it must be built again: it is out of date, or of another revision than the map. Any thread.
     bool isDirty() const { return _model && (_outOfDate || _model->revision != _mapRevision); }
+    /// A region of the map was invalidated under it: none of its data stands for the map as it is.
+    bool isOutOfDate() const { return _outOfDate; }
     void setOutOfDate() { _outOfDate = true; }
     void setMapRevision(Revision revision) { _mapRevision = revision; }
 

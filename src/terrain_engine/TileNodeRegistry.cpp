@@ -2,10 +2,19 @@
 
 #include "earth/core/Notify.h"
 
+#include <algorithm>
+
 namespace osgEarth::Drivers::KQTerrainEngine {
 namespace {
 
 constexpr const char* kLogTag = "[TileNodeRegistry] ";
+/// Far more than there are loads under way at once. A build older than all of them counts as out of date.
+constexpr std::size_t kMostInvalidationsKept = 64;
+
+bool meets(const TileKey& key, const GeoExtent& extent, unsigned minLevel, unsigned maxLevel)
+{
+    return key.getLOD() >= minLevel && key.getLOD() <= maxLevel && key.getExtent().intersects(extent, false);
+}
 
 /// East and south. Of two tiles that share an edge, only one needs to take the other's.
 std::array<TileKey, 2> awaitedNeighbors(const TileKey& key)
@@ -35,8 +44,29 @@ void TileNodeRegistry::setDirty(const GeoExtent& extent, unsigned minLevel, unsi
 {
     const std::lock_guard lock(_tilesMutex);
     for (const auto& [key, tile] : _tiles)
-        if (key.getLOD() >= minLevel && key.getLOD() <= maxLevel && key.getExtent().intersects(extent, false))
+        if (meets(key, extent, minLevel, maxLevel))
             tile->setOutOfDate();
+
+    _invalidations.push_back({_generation + 1, extent, minLevel, maxLevel});
+    if (_invalidations.size() > kMostInvalidationsKept) {
+        _forgottenGeneration = _invalidations.front().generation;
+        _invalidations.pop_front();
+    }
+    // Last, so that a build that finds the new generation also finds its parent marked.
+    ++_generation;
+}
+
+bool TileNodeRegistry::missedAnInvalidation(const TileNode& tile) const
+{
+    const TileModel* model = tile.getTileModel();
+    if (!model || model->generation == _generation)
+        return false;
+    if (model->generation < _forgottenGeneration)
+        return true;
+    return std::any_of(_invalidations.begin(), _invalidations.end(), [&](const Invalidation& invalidation) {
+        return invalidation.generation > model->generation &&
+               meets(tile.getKey(), invalidation.extent, invalidation.minLevel, invalidation.maxLevel);
+    });
 }
 
 void TileNodeRegistry::add(TileNode& tile)
@@ -48,6 +78,9 @@ void TileNodeRegistry::add(TileNode& tile)
     _tiles[tile.getKey()] = &tile;
     if (_revisioningEnabled)
         tile.setMapRevision(_mapRevision);
+    // Its data may have been read before the region was invalidated, though it arrives after.
+    if (missedAnInvalidation(tile))
+        tile.setOutOfDate();
     notifyWaitingTiles(tile);
     for (const TileKey& neighbor : awaitedNeighbors(tile.getKey()))
         if (neighbor.valid())
@@ -75,6 +108,8 @@ void TileNodeRegistry::releaseAll(ResourceReleaser& releaser)
             released.emplace_back(tile);
         _tiles.clear();
         _notifiers.clear();
+        _invalidations.clear();
+        _forgottenGeneration = ++_generation;
     }
     releaser.push(released);
 }

@@ -4,6 +4,7 @@
 #include "terrain_engine/TileNode.h"
 #include "terrain_engine/TilePolytopeRegistry.h"
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -28,8 +29,12 @@ public:
     void setMapRevision(Revision revision);
     Revision getMapRevision() const { return _mapRevision; }
 
-    /// Marks the tiles of those levels, both included, that meet an extent in the map's spatial reference.
+    /// Marks the tiles of those levels, both included, that meet an extent in the map's spatial reference,
+    /// and raises the generation. So are marked, as they arrive, those of a build that began before.
     void setDirty(const GeoExtent& extent, unsigned minLevel, unsigned maxLevel);
+    /// Raised by each setDirty() and releaseAll(). A build takes it before it reads any data, so that what it
+    /// read before a later change of the data counts as out of date.
+    unsigned getGeneration() const { return _generation; }
 
     /// Replaces any tile of the same key.
     void add(TileNode& tile);
@@ -51,6 +56,14 @@ protected:
     ~TileNodeRegistry() override = default;
 
 private:
+    struct Invalidation
+    {
+        unsigned generation; ///< The generation that it raised.
+        GeoExtent extent;
+        unsigned minLevel, maxLevel;
+    };
+
+    bool missedAnInvalidation(const TileNode& tile) const;
     void notifyWaitingTiles(const TileNode& arrived);
     void startListeningFor(const TileKey& awaited, TileNode& waiting);
     void stopListeningFor(const TileKey& awaited, const TileKey& waiting);
@@ -59,12 +72,17 @@ private:
     const osg::ref_ptr<TilePolytopeRegistry> _modifiers;
     std::atomic<unsigned> _cullFrame{0};
     std::atomic<Revision> _mapRevision{kNoRevision};
+    std::atomic<unsigned> _generation{0};
 
     mutable std::mutex _tilesMutex;
     bool _revisioningEnabled = false;
     TileNodeMap _tiles;
     /// For a key that has no tile, the keys of the tiles that wait for one.
     std::map<TileKey, std::set<TileKey>> _notifiers;
+    /// The latest, for the builds that are still under way.
+    std::deque<Invalidation> _invalidations;
+    /// Of those no longer kept, and of the last releaseAll(), the latest generation.
+    unsigned _forgottenGeneration = 0;
 };
 
 } // namespace osgEarth::Drivers::KQTerrainEngine

@@ -5,6 +5,7 @@
 #include "support/HighlightHost.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -59,6 +60,7 @@ TEST_F(HighLightManagerTest, KeepsTheUsableStylesOfASettingsFile)
     folder.write("first.txt", "first");
     folder.write("道路.txt", "\xEF\xBB\xBFone\r\n\r\ntwo");
     folder.write("empty.txt", "");
+    ASSERT_EQ(mkfifo(folder.file("fifo.txt").c_str(), 0600), 0);
     EXPECT_TRUE(loadSettings(R"(<Any>
         <A StyleName="道路" HighLightFile="first.txt"/>
         <B StyleName="道路" HighLightFile="道路.txt" UnHighLightFile="absent.txt"/>
@@ -66,6 +68,7 @@ TEST_F(HighLightManagerTest, KeepsTheUsableStylesOfASettingsFile)
         <C StyleName="default" HighLightFile="empty.txt"/>
         <C StyleName="default"/>
         <D HighLightFile="first.txt"/>
+        <E StyleName="default" HighLightFile="fifo.txt"/>
     </Any>)"));
     EXPECT_FALSE(loadSettings("<Any><A StyleName='default' HighLightFile='first.txt'/>"));
     EXPECT_FALSE(manager.LoadSetting(L"/absent/settings.xml"));
@@ -80,9 +83,12 @@ TEST_F(HighLightManagerTest, ASettingsFileThatCannotBeLoadedGivesOneWarningWithI
     const std::pair<std::string, const char*> cases[] = {
         {folder.file("absent.xml"), "no such file"},
         {folder.file("folder.xml"), "not a file"},
+        // Opening one to read would wait for a writer.
+        {folder.file("fifo.xml"), "not a file"},
         {folder.write("cut.xml", "<s><s StyleName='Sky' HighLightFile='on.txt'/>"), "not well-formed"},
     };
     std::filesystem::create_directories(folder.file("folder.xml"));
+    ASSERT_EQ(mkfifo(folder.file("fifo.xml").c_str(), 0600), 0);
     for (const auto& [file, reason] : cases) {
         const support::CapturedLog log;
         EXPECT_FALSE(manager.LoadSetting(StringConvUtil::AnsiToUNICODE(file)));

@@ -306,15 +306,55 @@ TEST_F(Paging, UpdatesTilesInPlaceWhenIncremental)
     expectLiveTilesToBeThoseInTheScene(viewer.mapNode());
 }
 
+TEST_F(Paging, InvalidatesARegionAcrossTheAntimeridianAndWarnsOfOneWithoutAPlaceInTheMap)
+{
+    map = new Map;
+    addImage(*map, paint(kRed, 9));
+    const osg::ref_ptr<MapNode> node = nodeOf(map, {{"incremental_update", "true"}});
+    const auto dirtyTiles = [&] {
+        std::vector<std::string> keys;
+        for (const TileNode* tile : findAll<TileNode>(*node))
+            if (tile->isDirty())
+                keys.push_back(tile->getKey().str());
+        return keys;
+    };
+    const support::CapturedLog log;
+    engineOf(*node).invalidateRegion({SpatialReference::wgs84(), 170, -10, -170, 10}, 0, 99);
+    EXPECT_THAT(dirtyTiles(), testing::UnorderedElementsAre("1/0/0", "1/0/1", "1/3/0", "1/3/1"));
+    EXPECT_THAT(log.warnings(), testing::IsEmpty());
+
+    engineOf(*node).invalidateRegion(flatExtent(10, 0, -10, 10), 0, 99);
+    EXPECT_THAT(log.warnings(),
+                testing::ElementsAre(testing::HasSubstr("Ignored the region 10, 0 to -10, 10")));
+}
+
 TEST_F(Paging, SettlesToTheNewHeightsWhereverTheCameraWentMeanwhile)
 {
     std::atomic<float> height;
-    const std::pair<const char*, std::function<void(MapNode&)>> changes[] = {
+    // The last of a group's four tiles at the finest level, so that all four have found their parent by then.
+    std::atomic<bool> holding = false;
+    const auto isHeld = [](const TileKey& key) {
+        return key.getLOD() == 5 && key.getTileX() % 2 == 1 && key.getTileY() % 2 == 1;
+    };
+    Source imagery;
+    const auto invalidate = [&](MapViewer& viewer) {
+        height = 50.0f;
+        engineOf(viewer.mapNode()).invalidateRegion(flatExtent(0, 0, kSide, kSide), 0, 99);
+    };
+    const std::pair<const char*, std::function<void(MapViewer&)>> changes[] = {
         {"a layer added",
-         [&](MapNode&) { addElevation(*map, relief([](double, double) { return 50.0f; }, 1)); }},
-        {"a region invalidated", [&](MapNode& node) {
-             height = 50.0f;
-             engineOf(node).invalidateRegion(flatExtent(0, 0, kSide, kSide), 0, 99);
+         [&](MapViewer&) { addElevation(*map, relief([](double, double) { return 50.0f; }, 1)); }},
+        {"a region invalidated", invalidate},
+        // The held load merges after the change, with heights that it took from the parent before.
+        {"a region invalidated while a load is held", [&](MapViewer& viewer) {
+             holding = true;
+             viewer.aimAt(kSpot, 300);
+             EXPECT_TRUE(drawUntil(viewer, [&] {
+                 const std::vector<TileKey> keys = imagery->requests();
+                 return std::any_of(keys.begin(), keys.end(), isHeld);
+             }));
+             invalidate(viewer);
+             holding = false;
          }}};
     const auto lowest = [](const osg::HeightField* field) {
         return *std::min_element(field->getHeightList().begin(), field->getHeightList().end());
@@ -323,14 +363,18 @@ TEST_F(Paging, SettlesToTheNewHeightsWhereverTheCameraWentMeanwhile)
         SCOPED_TRACE(name);
         height = 10.0f;
         map = flatMap();
-        addImage(*map, paint(kRed, 5));
+        imagery = paint(kRed, 5);
+        imagery->script = [&](const TileKey& key) {
+            return holding && isHeld(key) ? ScriptedSource::HOLD : ScriptedSource::ANSWER;
+        };
+        addImage(*map, imagery);
         addElevation(*map, relief([&](double, double) { return height.load(); }, 1));
         const Keys keys = {{"incremental_update", "true"}, {"max_lod", "5"}, {"normal_maps", "true"}};
         MapViewer viewer(nodeOf(map, keys), 64, 64);
         viewer.lookAt(kSpot, 6000);
 
         // The tiles that load on the way down take what their parents hold, which is then out of date.
-        change(viewer.mapNode());
+        change(viewer);
         viewer.lookAt(kSpot, 300);
         viewer.settle();
         EXPECT_EQ(deepestLevelIn(viewer.mapNode()), 5u);

@@ -120,8 +120,15 @@ TEST_F(TileData, RemembersHeightsButNotThoseOfAFailedOrCancelledLoad)
     EXPECT_EQ(modelOf(2, 0, 0, progress)->elevationData.hf, model->elevationData.hf);
     EXPECT_EQ(progress->stats().get("hfcache_hit_rate"), 0.25);
 
-    addImage(*map, paint(kRed));
-    EXPECT_NE(modelOf(2, 0, 0)->elevationData.hf, model->elevationData.hf) << "a new revision of the map";
+    // Beyond the layer's data, the heights are drawn on the parent's.
+    addLiveTile(2, 0, 0);
+    const auto drawn = modelOf(3, 0, 0);
+    ASSERT_TRUE(drawn->elevationData.fallbackData);
+    map->addModelLayer(new ModelLayer(ConfigOptions()));
+    EXPECT_EQ(modelOf(3, 0, 0)->elevationData.hf, drawn->elevationData.hf) << "the heights are as they were";
+
+    addElevation(*map, relief(eastwardSlope));
+    EXPECT_NE(modelOf(2, 0, 0)->elevationData.hf, model->elevationData.hf) << "new heights";
 }
 
 TEST_F(TileData, TakesNoHeightsBackFromTheTimeItsParentWasOutOfDate)
@@ -149,6 +156,14 @@ TEST_F(TileData, FetchesTheNeighboursWhoseParentsAreLive)
     const auto model = modelOf(2, 1, 1);
     EXPECT_FLOAT_EQ(model->elevationData.neighbors.getNeighbor(1, 0)->getHeight(16, 0), 120.0f);
     EXPECT_EQ(model->elevationData.neighbors.getNeighbor(0, 1), nullptr);
+
+    // A tile built beside a parent that is older than its own counts as current, so it takes nothing of it.
+    addElevation(*map, relief([](double, double) { return 50.0f; }));
+    addLiveTile(1, 0, 0);
+    const auto beside = modelOf(2, 1, 1);
+    EXPECT_EQ(beside->elevationData.neighbors.getNeighbor(1, 0), nullptr);
+    EXPECT_EQ(beside->revision, MapFrame(map).getRevision());
+    EXPECT_EQ(beside->heightsRevision, MapFrame(map).getHeightsRevision());
 }
 
 TEST_F(TileData, NormalMapsStartAtTheirLevelAndAreSharedBeyondTheData)

@@ -60,6 +60,19 @@ const Profile* profileOf(const MapOptions& options)
     return options.profile()->valid() ? options.profile()->get() : Profile::globalGeodetic();
 }
 
+bool changesHeights(Action action)
+{
+    switch (action) {
+    case Action::ADD_ELEVATION_LAYER:
+    case Action::REMOVE_ELEVATION_LAYER:
+    case Action::MOVE_ELEVATION_LAYER:
+    case Action::TOGGLE_ELEVATION_LAYER:
+        return true;
+    default:
+        return false;
+    }
+}
+
 /// The caller holds the state's lock, unless nobody else knows the state yet.
 void publish(MapState& state, MapLayers layers)
 {
@@ -80,6 +93,8 @@ void Map::change(Edit edit)
         made = edit(layers);
         if (!made)
             return;
+        if (changesHeights(made->action))
+            ++layers.heightsRevision;
         publish(*_state, std::move(layers));
     }
     notify(*made);

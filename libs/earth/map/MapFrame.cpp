@@ -51,6 +51,11 @@ Revision MapFrame::getRevision() const
     return _layers->revision;
 }
 
+Revision MapFrame::getHeightsRevision() const
+{
+    return _layers->heightsRevision;
+}
+
 const Profile* MapFrame::getProfile() const
 {
     return _state->info.getProfile();

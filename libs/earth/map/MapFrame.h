@@ -18,6 +18,8 @@ public:
     /// True when that changed the frame.
     bool sync();
     Revision getRevision() const;
+    /// Raised only by the changes of the map that may change its heights; never below 0.
+    Revision getHeightsRevision() const;
 
     const Profile* getProfile() const;
     const MapInfo& getMapInfo() const;

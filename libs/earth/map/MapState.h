@@ -10,6 +10,8 @@ namespace osgEarth {
 struct MapLayers
 {
     Revision revision = kNoRevision;
+    /// Moves only with a change that may change the terrain's heights: one of the elevation layers.
+    Revision heightsRevision = 0;
     ImageLayerVector images;
     ElevationLayerVector elevations;
     ModelLayerVector models;
