@@ -44,11 +44,18 @@ LRESULT CGlobeViewPort::OnSetCursor(WPARAM, LPARAM)
 LRESULT CGlobeViewPort::OnDestroy(WPARAM, LPARAM)
 {
     _alive = false;
+    if (!_viewer)
+        return 0;
 
-    // The window goes when this returns, so a frame that is under way has to end first.
-    const CGlobeRenderThread::Hold hold;
-    if (_viewer)
-        _viewer->closeGraphics(HasVanished());
+    {
+        // The window goes when this returns, so a frame that is under way has to end first, and the other
+        // views must not draw while what they share with this one is released.
+        const CGlobeRenderThread::Hold hold;
+        _viewer->stopDrawing(HasVanished());
+    }
+    // Not under the hold: the driver may never come back from closing a window, and the other views would
+    // stand still with this one.
+    _viewer->closeWindows();
     return 0;
 }
 

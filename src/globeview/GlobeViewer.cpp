@@ -1,6 +1,9 @@
 #include "globeview/GlobeViewer.h"
 
+#include <osg/GLObjects>
 #include <osgViewer/Renderer>
+
+#include <utility>
 
 namespace {
 
@@ -47,6 +50,14 @@ void GlobeViewer::finishDrawing()
 
 void GlobeViewer::closeGraphics(bool windowVanished)
 {
+    stopDrawing(windowVanished);
+    closeWindows();
+}
+
+void GlobeViewer::stopDrawing(bool windowVanished)
+{
+    if (std::exchange(_drawingStopped, true))
+        return;
     finishDrawing();
     setDone(true);
     stopThreading();
@@ -54,16 +65,39 @@ void GlobeViewer::closeGraphics(bool windowVanished)
     Contexts contexts;
     getContexts(contexts, /*onlyValid=*/false);
     for (osg::GraphicsContext* context : contexts) {
+        // Made current on a window that is gone, Mesa's software renderer finds the window empty and blits
+        // the last picture into a buffer of no size, which a build of Mesa with its checks on aborts. The
+        // context's GL objects are left to the context then.
+        osg::State* state = context->getState();
+        if (!windowVanished && state && context->isRealized() && context->makeCurrent()) {
+            for (osg::Camera* camera : context->getCameras())
+                camera->releaseGLObjects(state);
+            state->releaseGLObjects();
+            osg::deleteAllGLObjects(state->getContextID());
+            context->releaseContext();
+        }
+        // This releases what the cameras' scenes hold for the context, and frees the context's number.
+        context->close(/*callCloseImplementation=*/false);
         if (windowVanished) {
-            // Made current on a window that is gone, Mesa's software renderer finds the window empty and
-            // blits the last picture into a buffer of no size, which a build of Mesa with its checks on
-            // aborts. The context's GL objects go with the context.
-            context->close(/*callCloseImplementation=*/false);
-            context->closeImplementation();
+            // Closing the connection ends Mesa's rasteriser threads. If a picture reaches them as they are
+            // told to end, one of them leaves while the others wait for it for ever, and that still happens
+            // when the context has been finished first. So the connection stays open until the process
+            // ends, and with it the context, its idle threads and its buffers, of one pixel. A viewer closes
+            // the contexts of its cameras as it goes.
+            context->ref();
+            const osg::GraphicsContext::Cameras cameras = context->getCameras();
+            for (osg::Camera* camera : cameras)
+                camera->setGraphicsContext(nullptr);
         } else {
-            context->close();
+            _windowsToClose.emplace_back(context);
         }
     }
+}
+
+void GlobeViewer::closeWindows()
+{
+    for (const osg::ref_ptr<osg::GraphicsContext>& context : std::exchange(_windowsToClose, {}))
+        context->closeImplementation();
 }
 
 void GlobeViewer::realize()

@@ -2,6 +2,8 @@
 
 #include <osgViewer/Viewer>
 
+#include <vector>
+
 /// A viewer that shares its process and its render thread with others, and draws in a window that is not
 /// its own. Render thread, or a pause of it.
 class GlobeViewer : public osgViewer::Viewer
@@ -15,9 +17,16 @@ public:
     /// The draw thread is still at work when frame() returns. This waits until it has left the scene.
     void finishDrawing();
 
-    /// Ends the draw thread and lets go of the window, for good. A window that another program has destroyed
-    /// is not drawn in again.
+    /// Ends the draw thread and lets go of the window, for good: stopDrawing, then closeWindows. A window
+    /// that another program has destroyed is not drawn in again.
     void closeGraphics(bool windowVanished = false);
+
+    /// Ends the draw thread and releases the GL objects of the scene, some of which the other views share.
+    /// Render thread, or a pause of it. Later calls do nothing.
+    void stopDrawing(bool windowVanished);
+    /// After stopDrawing, closes the windows' connections. The driver may take its time over that, and it
+    /// touches nothing of the other views, so the render thread need not be paused for it.
+    void closeWindows();
 
     void realize() override;
     void stopThreading() override;
@@ -26,4 +35,8 @@ protected:
     ~GlobeViewer() override = default;
 
     osg::GraphicsOperation* createRenderer(osg::Camera* camera) override;
+
+private:
+    bool _drawingStopped = false;
+    std::vector<osg::ref_ptr<osg::GraphicsContext>> _windowsToClose;
 };

@@ -11,9 +11,12 @@
 #include "support/Desktop.h"
 #include "support/ResidentMemory.h"
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <osgDB/DatabasePager>
 #include <osgViewer/Viewer>
+
+#include <X11/Xlib.h>
 
 using namespace kvx::designfile::model;
 using support::pumpUntil;
@@ -23,7 +26,19 @@ namespace {
 /// Mesa keeps the buffers of a window that another program has destroyed until the process ends.
 bool aWindowWasDestroyedByAnotherProgram = false;
 
+/// Runs, once, as the next connection to the X server closes: a driver may take its time there.
+std::atomic<std::function<void()>*> whileAConnectionCloses{nullptr};
+
 } // namespace
+
+/// Stands in front of libX11's.
+extern "C" int XCloseDisplay(Display* display)
+{
+    static auto* const original = reinterpret_cast<int (*)(Display*)>(dlsym(RTLD_NEXT, "XCloseDisplay"));
+    if (const std::function<void()>* meanwhile = whileAConnectionCloses.exchange(nullptr))
+        (*meanwhile)();
+    return original(display);
+}
 
 /// Asked by LeakSanitizer as the process ends. CTest runs each test in a process of its own.
 extern "C" int __lsan_is_turned_off()
@@ -181,6 +196,30 @@ TEST_F(RenderThread, GoesOnWhenAnotherProgramDestroysAViewAsItShows)
 
     EXPECT_TRUE(pumpUntil([&] { return !destroyed.GetSafeHwnd(); }));
     beforeNextFrame(other);
+}
+
+TEST_F(RenderThread, DrawsTheOtherViewsWhileAClosingViewsConnectionCloses)
+{
+    struct CountDraws : osg::Camera::DrawCallback
+    {
+        void operator()(osg::RenderInfo&) const override { ++count; }
+        mutable std::atomic<int> count{0};
+    };
+    CGlobeViewPort& other = open();
+    CGlobeViewPort& closing = open();
+    const osg::ref_ptr<CountDraws> draws = new CountDraws;
+    beforeNextFrame(other, [&] { other.GetViewer()->getCamera()->setFinalDrawCallback(draws); });
+    beforeNextFrame(closing);
+
+    bool drewMeanwhile = false;
+    std::function<void()> meanwhile = [&] {
+        const int before = draws->count;
+        drewMeanwhile = support::waitUntil([&] { return draws->count > before + 2; });
+    };
+    whileAConnectionCloses = &meanwhile;
+    close(closing);
+    whileAConnectionCloses = nullptr;
+    EXPECT_TRUE(drewMeanwhile);
 }
 
 TEST_F(RenderThread, ClosingAViewReleasesTheHostsStateAndLeavesTheOthersDrawing)
