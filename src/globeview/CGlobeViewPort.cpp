@@ -1,5 +1,6 @@
 #include "globeview/CGlobeViewPort.h"
 
+#include "earth/core/PagerThreads.h"
 #include "earth/terrain/MapNode.h"
 #include "earth/terrain/Terrain.h"
 #include "globeview/CEarthViewSetting.h"
@@ -164,6 +165,6 @@ void CGlobeViewPort::StopThreads()
 {
     if (!_viewer)
         return;
-    _viewer->getDatabasePager()->cancel();
+    osgEarth::stopPagerThreads(_viewer->getDatabasePager());
     _viewer->closeGraphics();
 }

@@ -1,5 +1,6 @@
 #include "support/OffscreenViewer.h"
 
+#include "earth/core/PagerThreads.h"
 #include "platform/GraphicsDriver.h"
 
 #include <osgDB/DatabasePager>
@@ -56,6 +57,13 @@ OffscreenViewer::OffscreenViewer(int width, int height)
     camera.setClearColor({0, 0, 0, 1});
     camera.setDrawBuffer(GL_FRONT);
     camera.setReadBuffer(GL_FRONT);
+}
+
+OffscreenViewer::~OffscreenViewer()
+{
+    // The viewer's own teardown frees the pager's requests, and the tiles in them, without joining the
+    // threads that made them.
+    osgEarth::stopPagerThreads(getDatabasePager());
 }
 
 void OffscreenViewer::settle()

@@ -13,6 +13,7 @@ class OffscreenViewer : public osgViewer::Viewer
 {
 public:
     explicit OffscreenViewer(int width = 256, int height = 256);
+    ~OffscreenViewer() override;
 
     /// Draws frames until the pager has nothing left to load. Throws when that takes minutes.
     void settle();

@@ -25,11 +25,12 @@ std::string targetOf(const std::string& request)
     return request.substr(start, request.find(' ', start) - start);
 }
 
-void sendAnswer(int connection, const TileServer::Answer& answer)
+void sendAnswer(int connection, const TileServer::Answer& answer, bool keepConnection)
 {
-    const std::string bytes =
-        "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\nConnection: close\r\n" + answer.headers +
-        "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
+    const std::string bytes = "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\n" +
+                              (keepConnection ? "" : "Connection: close\r\n") + answer.headers +
+                              "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" +
+                              answer.body;
     send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
 
@@ -96,6 +97,7 @@ void TileServer::acceptConnections()
             return served.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
         ++_openConnections;
+        ++_acceptedConnections;
         connections.push_back(std::async(std::launch::async, [this, connection] {
             serve(connection);
             close(connection);
@@ -106,23 +108,29 @@ void TileServer::acceptConnections()
 
 void TileServer::serve(int connection)
 {
-    std::string request;
-    while (request.find("\r\n\r\n") == std::string::npos)
-        if (!receive(connection, request))
-            return;
+    std::string received;
+    bool keep = false;
+    do {
+        std::size_t end = 0;
+        while ((end = received.find("\r\n\r\n")) == std::string::npos)
+            if (!receive(connection, received))
+                return;
+        const std::string target = targetOf(received);
+        received.erase(0, end + 4);
+        {
+            const std::lock_guard lock(_mutex);
+            _requests.push_back(target);
+        }
 
-    const std::string target = targetOf(request);
-    {
-        const std::lock_guard lock(_mutex);
-        _requests.push_back(target);
-    }
-
-    Behaviour behaviour = _behaviour;
-    for (; behaviour == STALL; behaviour = _behaviour)
-        if (!receive(connection, request))
+        Behaviour behaviour = _behaviour;
+        for (; behaviour == STALL; behaviour = _behaviour)
+            if (!receive(connection, received))
+                return;
+        if (behaviour == HANG_UP)
             return;
-    if (behaviour != HANG_UP)
-        sendAnswer(connection, behaviour == FAIL ? Answer{500, "Out of order"} : _handler(target));
+        keep = _keepConnections;
+        sendAnswer(connection, behaviour == FAIL ? Answer{500, "Out of order"} : _handler(target), keep);
+    } while (keep);
 }
 
 /// Appends what arrives within a moment. False once the client has gone, or the server is stopping.

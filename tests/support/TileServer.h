@@ -41,12 +41,17 @@ public:
     std::string url(const std::string& target) const;
 
     void setBehaviour(Behaviour behaviour) { _behaviour = behaviour; }
+    /// Answers from then on without closing the connection, so that a client may send its next request over
+    /// it, as real servers let it.
+    void keepConnections() { _keepConnections = true; }
     /// The targets asked for so far, in order.
     std::vector<std::string> requests() const;
     /// The same, and forgets them.
     std::vector<std::string> takeRequests();
     /// The connections that the clients have not closed yet.
     int openConnections() const { return _openConnections; }
+    /// All the connections that it has taken, closed ones included.
+    int acceptedConnections() const { return _acceptedConnections; }
 
 private:
     void acceptConnections();
@@ -58,7 +63,9 @@ private:
     int _port = 0;
     std::atomic<Behaviour> _behaviour{SERVE};
     std::atomic<bool> _stopping{false};
+    std::atomic<bool> _keepConnections{false};
     std::atomic<int> _openConnections{0};
+    std::atomic<int> _acceptedConnections{0};
     mutable std::mutex _mutex;
     std::vector<std::string> _requests;
     std::thread _acceptor;

@@ -48,14 +48,20 @@ TEST(HTTPClient, TriesAgainAfterAPassingFailure)
     EXPECT_EQ(HTTPClient().get(server.url("/")).bytes, "tile");
 }
 
-TEST(HTTPClient, AddsItsRequestsToTheStatisticsOfTheLoad)
+TEST(HTTPClient, AddsItsRequestsToTheStatisticsOfTheLoadAndSendsThemOverOneConnection)
 {
-    const TileServer server(echo);
+    TileServer server(echo);
+    server.keepConnections();
     const osg::ref_ptr progress = new ProgressCallback;
-    for (const char* target : {"/first", "/second"})
-        HTTPClient().get(server.url(target), progress);
-    EXPECT_EQ(progress->stats().get("http_get_count"), 2.0);
+    HTTPClient client;
+    constexpr int kRequests = 50;
+    for (int request = 0; request < kRequests; ++request)
+        EXPECT_EQ(client.get(server.url("/" + std::to_string(request)), progress).bytes,
+                  "/" + std::to_string(request));
+    EXPECT_EQ(progress->stats().get("http_get_count"), double(kRequests));
     EXPECT_GT(progress->stats().get("http_get_time"), 0.0);
+    // A connection made for each tile would cost a handshake each, and leave the server's sockets waiting.
+    EXPECT_EQ(server.acceptedConnections(), 1);
 }
 
 TEST(HTTPClient, LeavesAStalledServerAloneButNotTheOthers)
