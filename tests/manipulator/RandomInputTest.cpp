@@ -8,6 +8,15 @@ using osgEarth::Util::TetherMode;
 
 namespace {
 
+/// Each frame draws the sample map, which ThreadSanitizer makes some forty times slower: the full count took
+/// seven minutes of a ten-minute limit on a loaded machine. A fifth of it still sends every kind of event
+/// thousands of times.
+#ifdef __SANITIZE_THREAD__
+constexpr int kEventsOnTheGlobe = 20000;
+#else
+constexpr int kEventsOnTheGlobe = 100000;
+#endif
+
 /// Does to a camera whatever a user or a host could, however senseless.
 class Monkey
 {
@@ -137,7 +146,7 @@ void expectFiniteAfterRandomEvents(CameraRig& rig, const Place& site, int events
 TEST(RandomInput, NeverLeavesANaNInTheMatrixOnTheGlobe)
 {
     CameraRig rig(loadSampleMap());
-    expectFiniteAfterRandomEvents(rig, {-84.25, 36.59}, 100000);
+    expectFiniteAfterRandomEvents(rig, {-84.25, 36.59}, kEventsOnTheGlobe);
 }
 
 TEST(RandomInput, NeverLeavesANaNInTheMatrixOnAProjectedMap)
