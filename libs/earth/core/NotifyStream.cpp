@@ -3,10 +3,10 @@
 // window to both, write into that string together, which can corrupt the heap.
 //
 // The definition below stands in front of OpenSceneGraph's own wherever the dynamic linker finds this library
-// first: in a program that links it ahead of OpenSceneGraph, and in a host that loads it with dlopen before
-// it has loaded OpenSceneGraph itself. OpenSceneGraph's own messages then come here as well. Each thread
-// writes into a stream of its own and hands whole messages to the notify handler, as OpenSceneGraph's stream
-// does.
+// first: in every program that links it, since linking it puts it ahead of all that the program names, and in
+// a host that loads it with dlopen before it has loaded OpenSceneGraph itself. OpenSceneGraph's own messages
+// then come here as well. Each thread writes into a stream of its own and hands whole messages to the notify
+// handler, as OpenSceneGraph's stream does.
 
 #include <dlfcn.h>
 #include <osg/Notify>
