@@ -146,7 +146,8 @@ TEST(Installation, ServesAProgramOutsideTheTreeAfterItHasBeenMoved)
 }
 
 // OSG's one log stream, which two threads can corrupt, and the X library's window size, which leaves a
-// destroyed window's unwritten, must lose to the module's in every host, however it names its libraries.
+// destroyed window's unwritten, must lose to the module's in every program that links the module, however it
+// names its libraries and whether it calls the layers or not.
 TEST(Installation, GivesEveryHostThatLinksItTheModulesLogStreamAndWindowSize)
 {
     support::usePrivateDesktop();
