@@ -14,6 +14,16 @@ function(veltrix_add_layer name)
     veltrix_warnings(veltrix_${name})
 endfunction()
 
+# Makes every program that links the layer load it ahead of all the libraries that the program names, in the
+# order of its own link line or not and whether it calls the layer or not, so that the definitions by which the
+# layer stands in front of another library's (osg::notify, XGetGeometry) are the ones that the dynamic linker
+# finds. A library that the linker takes only when it is needed, and later than the one it stands in front of,
+# would lose to it. The expression names the target as the installed package names it too.
+function(veltrix_load_first name)
+    target_link_options(veltrix_${name} INTERFACE
+        "LINKER:--push-state,--no-as-needed,$<TARGET_FILE:Veltrix::${name}>,--pop-state")
+endfunction()
+
 # veltrix_add_program(<name> SOURCES <files> LIBRARIES <targets>)
 function(veltrix_add_program name)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")

@@ -24,8 +24,9 @@ bool CanReachDisplay()
 /// that size, and often crashes. An empty size is no better: it corrupts the heap now and then. Given a
 /// single pixel, it draws into buffers of that size, harmlessly.
 ///
-/// This definition is the one found where the program links this library ahead of libX11, as the globe
-/// viewer and the tests do.
+/// This definition is the one found in every program that links this library, since linking it puts it ahead
+/// of all that the program names, and in a host that loads the module with dlopen before it has loaded
+/// libX11.
 extern "C" __attribute__((visibility("default"))) Status
 XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
              unsigned int* height, unsigned int* border, unsigned int* depth)

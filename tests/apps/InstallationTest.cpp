@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 
 namespace {
@@ -82,6 +84,85 @@ bool showsLandAndSea(const std::string& windowTitle)
     return picture && shows(kRed, kBlue) && shows(kBlue, kRed);
 }
 
+/// One use of a symbol, as the dynamic linker bound it: the file that uses it and the file that defines it.
+struct Binding
+{
+    std::string user;
+    std::string definer;
+};
+
+/// Runs a program with every symbol bound as it starts, so that the dynamic linker reports all that it binds
+/// into files named after the run.
+support::Process runReportingBindings(const support::TempFolder& folder, const std::string& run,
+                                      const std::vector<std::string>& command)
+{
+    std::vector<std::string> withReport = {"env", "LD_BIND_NOW=1", "LD_DEBUG=bindings",
+                                           "LD_DEBUG_OUTPUT=" + folder.file(run)};
+    withReport.insert(withReport.end(), command.begin(), command.end());
+    return support::Process(withReport);
+}
+
+/// What the reports of a run say that the uses of a symbol were bound to.
+std::vector<Binding> bindingsOf(const support::TempFolder& folder, const std::string& run,
+                                const std::string& symbol)
+{
+    static const std::regex kLine(R"(binding file (.+) \[\d+\] to (.+) \[\d+\]: normal symbol `([^']+)')");
+    std::vector<Binding> bindings;
+    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+        if (file.path().stem() != run) // the linker adds the process number
+            continue;
+        std::ifstream report(file.path());
+        std::smatch match;
+        for (std::string line; std::getline(report, line);)
+            if (line.find(symbol) != std::string::npos && std::regex_search(line, match, kLine) &&
+                match[3] == symbol)
+                bindings.push_back({match[1], match[2]});
+    }
+    return bindings;
+}
+
+/// Whether a path names the library, of any version.
+bool isLibrary(const std::string& path, const std::string& name)
+{
+    return std::filesystem::path(path).filename().string().rfind(name, 0) == 0;
+}
+
+/// Whether OSG's code and the module's own use the map framework's notification stream, and whether the X
+/// library, and the GL driver when the program draws, ask for a window's size through the platform library.
+testing::AssertionResult bindsTheModulesDefinitions(const support::TempFolder& folder, const std::string& run,
+                                                    bool draws)
+{
+    std::string wrong;
+    const auto describe = [&](const Binding& binding) {
+        wrong += "\n  " + binding.user + " to " + binding.definer;
+    };
+
+    const std::vector<Binding> notify = bindingsOf(folder, run, "_ZN3osg6notifyENS_14NotifySeverityE");
+    for (const Binding& binding : notify)
+        if (!isLibrary(binding.definer, "libveltrix_earth.so"))
+            describe(binding);
+    const bool osgUsesIt = std::any_of(notify.begin(), notify.end(), [](const Binding& binding) {
+        return isLibrary(binding.user, "libosg.so");
+    });
+
+    // The platform library's own use is its way to the X library's definition.
+    bool driverUsesIt = false;
+    for (const Binding& binding : bindingsOf(folder, run, "XGetGeometry")) {
+        if (isLibrary(binding.user, "libveltrix_platform.so"))
+            continue;
+        if (!isLibrary(binding.definer, "libveltrix_platform.so"))
+            describe(binding);
+        driverUsesIt = driverUsesIt || !isLibrary(binding.user, "libX11.so");
+    }
+
+    if (!wrong.empty())
+        return testing::AssertionFailure() << run << " bound" << wrong;
+    if (!osgUsesIt || (draws && !driverUsesIt))
+        return testing::AssertionFailure()
+               << run << " reported no use by " << (osgUsesIt ? "a GL driver" : "OSG");
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(Installation, ServesAProgramOutsideTheTreeAfterItHasBeenMoved)
@@ -123,4 +204,47 @@ TEST(Installation, HoldsOnlyDataAndHeadersThatCompileAsTheReadmeSays)
 
     EXPECT_EQ(readmeHostProgram(), support::readFile(std::string(EXAMPLE_FOLDER) + "/main.cpp"))
         << "the example is built and run as the README shows it";
+}
+
+// OSG's one log stream, which two threads can corrupt, and the X library's window size, which leaves a
+// destroyed window's unwritten, must lose to the module's in every program that links the module, however it
+// names its libraries and whether it calls the layers or not.
+TEST(Installation, GivesEveryHostThatLinksItTheModulesLogStreamAndWindowSize)
+{
+    support::usePrivateDesktop();
+    const support::TempFolder folder;
+    const std::string prefix = folder.file("installed here"), hosts = folder.file("hosts");
+    ASSERT_TRUE(succeeds({"cmake", "--install", support::builtFile(""), "--prefix", prefix}));
+    for (const auto& [source, build] :
+         {std::pair(EXAMPLE_FOLDER, folder.file("example")), std::pair(LINKED_HOSTS_FOLDER, hosts)}) {
+        ASSERT_TRUE(succeeds({"cmake", "-S", source, "-B", build, "-DCMAKE_PREFIX_PATH=" + prefix}));
+        ASSERT_TRUE(succeeds({"cmake", "--build", build}));
+    }
+
+    {
+        const support::Process host = runReportingBindings(
+            folder, "smallest-host", {folder.file("example/smallest-host"), prefix + "/data/sample.earth"});
+        ASSERT_TRUE(support::waitUntil([] { return showsLandAndSea("^Smallest.host$"); })) << host.errors();
+    }
+    EXPECT_TRUE(bindsTheModulesDefinitions(folder, "smallest-host", true));
+
+    struct Run
+    {
+        std::string name;
+        std::vector<std::string> command;
+        bool draws;
+    };
+    const std::vector<Run> runs = {
+        {"factory-host", {hosts + "/factory-host"}, true},
+        {"osg-first-host", {hosts + "/osg-first-host"}, true},
+        {"mesh-lod", {prefix + "/bin/mesh-lod", "--help"}, false},
+        {"globe-viewer",
+         {prefix + "/bin/globe-viewer", "--size=160x120", "--screenshot", folder.file("globe.png")},
+         true},
+    };
+    for (const Run& run : runs) {
+        support::Process program = runReportingBindings(folder, run.name, run.command);
+        EXPECT_EQ(program.wait(), 0) << run.name << ": " << program.errors();
+        EXPECT_TRUE(bindsTheModulesDefinitions(folder, run.name, run.draws));
+    }
 }

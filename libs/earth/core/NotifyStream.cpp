@@ -3,18 +3,21 @@
 // window to both, write into that string together, which can corrupt the heap.
 //
 // The definition below stands in front of OpenSceneGraph's own wherever the dynamic linker finds this library
-// first: in a program that links it ahead of OpenSceneGraph, and in a host that loads it with dlopen before
-// it has loaded OpenSceneGraph itself. OpenSceneGraph's own messages then come here as well. Each thread
-// writes into a stream of its own and hands whole messages to the notify handler, as OpenSceneGraph's stream
-// does.
+// first: in every program that links it, since linking it puts it ahead of all that the program names, and in
+// a host that loads it with dlopen before it has loaded OpenSceneGraph itself. OpenSceneGraph's own messages
+// then come here as well. Each thread writes into a stream of its own and hands whole messages to the notify
+// handler, as OpenSceneGraph's stream does.
 
 #include <dlfcn.h>
 #include <osg/Notify>
 #include <osg/ref_ptr>
 
-#include <atomic>
+#include <memory>
+#include <mutex>
 #include <streambuf>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -67,11 +70,20 @@ private:
     std::string _text;
 };
 
-struct ThreadStream
+struct MessageStream
 {
     ThreadBuffer buffer;
     std::ostream stream{&buffer};
 
+    std::ostream& startMessage(osg::NotifySeverity severity, bool enabled)
+    {
+        buffer.startMessage(severity, enabled);
+        return stream;
+    }
+};
+
+struct ThreadStream : MessageStream
+{
     ~ThreadStream();
 };
 
@@ -84,50 +96,27 @@ ThreadStream::~ThreadStream()
     tStreamGone = true;
 }
 
-/// For what a thread logs after its own stream has been destroyed, which is rare: having no buffer, it
-/// delivers each piece at once, so that pieces of two threads may interleave but never share memory.
-class SerialBuffer : public std::streambuf
-{
-public:
-    void setSeverity(osg::NotifySeverity severity) { _severity = severity; }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        const char text = traits_type::to_char_type(c);
-        return xsputn(&text, 1) == 1 ? c : traits_type::eof();
-    }
-
-    std::streamsize xsputn(const char* text, std::streamsize count) override
-    {
-        if (const osg::ref_ptr<osg::NotifyHandler> handler = osg::getNotifyHandler())
-            handler->notify(_severity, std::string(text, static_cast<std::size_t>(count)).c_str());
-        return count;
-    }
-
-private:
-    std::atomic<osg::NotifySeverity> _severity = osg::NOTICE;
-};
-
-class DiscardBuffer : public std::streambuf
-{
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
-
-/// Never destroyed, since static destructors that run after it may still log.
+/// For what a thread logs after its own stream has been destroyed, which is rare: at the thread's end, and in
+/// static destructors. Each thread still collects its messages in a stream of its own. The streams are never
+/// destroyed, since static destructors that run after this library's may still log; a thread that has ended
+/// leaves its stream to the next that gets its id, so that there are no more of them than threads at once.
 std::ostream& lateStream(osg::NotifySeverity severity, bool enabled)
 {
-    static auto* const discarded = new std::ostream(new DiscardBuffer);
-    if (!enabled)
-        return *discarded;
-    static auto* const buffer = new SerialBuffer;
-    static auto* const stream = new std::ostream(buffer);
-    buffer->setSeverity(severity);
-    return *stream;
+    struct Streams
+    {
+        std::mutex mutex;
+        std::unordered_map<std::thread::id, std::unique_ptr<MessageStream>> byThread;
+    };
+    static auto* const streams = new Streams;
+    MessageStream* stream = nullptr;
+    {
+        const std::lock_guard lock(streams->mutex);
+        std::unique_ptr<MessageStream>& own = streams->byThread[std::this_thread::get_id()];
+        if (!own)
+            own = std::make_unique<MessageStream>();
+        stream = own.get();
+    }
+    return stream->startMessage(severity, enabled);
 }
 
 /// A library that is loaded later with dlopen, such as an osgDB plug-in, looks for symbols among the globally
@@ -149,8 +138,7 @@ __attribute__((visibility("default"))) std::ostream& notify(const NotifySeverity
     if (tStreamGone)
         return lateStream(severity, enabled);
     thread_local ThreadStream stream;
-    stream.buffer.startMessage(severity, enabled);
-    return stream.stream;
+    return stream.startMessage(severity, enabled);
 }
 
 } // namespace osg

@@ -32,6 +32,9 @@ protected:
     osg::ref_ptr<Collector> _collector = new Collector;
 };
 
+constexpr int kThreads = 8;
+constexpr int kMessages = 300;
+
 std::string messageOf(int thread, int message)
 {
     return "thread " + std::to_string(thread) + " message " + std::to_string(message) + "\n";
@@ -46,8 +49,6 @@ osg::NotifySeverity severityOf(int message)
 
 TEST_F(NotifyStream, KeepsTheMessagesOfThreadsThatLogAtOnceWholeAndApart)
 {
-    constexpr int kThreads = 8;
-    constexpr int kMessages = 300;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
@@ -80,25 +81,34 @@ TEST_F(NotifyStream, DeliversAMessageWhenItsSeverityChangesOrItsThreadEnds)
                                      Message(osg::NOTICE, "then a notice that the thread's end delivers")));
 }
 
-TEST_F(NotifyStream, StillDeliversWhatAThreadLogsWhileItsLastObjectsAreDestroyed)
+TEST_F(NotifyStream, KeepsWholeAndApartWhatThreadsLogWhileTheirLastObjectsAreDestroyed)
 {
+    // As static destructors do, after the thread's own stream has gone.
     struct LogsWhenDestroyed
     {
+        int thread = 0;
+
         ~LogsWhenDestroyed()
         {
-            osg::notify(osg::WARN) << "from a destructor at the thread's end" << std::endl;
+            for (int m = 0; m < kMessages; ++m)
+                osg::notify(severityOf(m)) << "thread " << thread << " message " << m << std::endl;
         }
     };
-    std::thread([] {
-        // Built before the thread's stream, so destroyed after it.
-        thread_local LogsWhenDestroyed last;
-        (void)last;
-        osg::notify(osg::NOTICE) << "first" << std::endl;
-    }).join();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            // Built before the thread's stream, so destroyed after it.
+            thread_local LogsWhenDestroyed last;
+            last.thread = t;
+            osg::notify(osg::NOTICE) << "first" << std::endl;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
 
-    using Message = std::pair<osg::NotifySeverity, std::string>;
-    EXPECT_THAT(_collector->messages,
-                testing::ElementsAre(Message(osg::NOTICE, "first\n"),
-                                     Message(osg::WARN, "from a destructor at the thread's end"),
-                                     Message(osg::WARN, "\n")));
+    std::vector<std::pair<osg::NotifySeverity, std::string>> expected(kThreads, {osg::NOTICE, "first\n"});
+    for (int t = 0; t < kThreads; ++t)
+        for (int m = 0; m < kMessages; ++m)
+            expected.emplace_back(severityOf(m), messageOf(t, m));
+    EXPECT_THAT(_collector->messages, testing::UnorderedElementsAreArray(expected));
 }
