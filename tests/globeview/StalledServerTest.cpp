@@ -24,9 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-/// How long closing a view may hold up anything else, and the process's exit. A read that waits for the server
-/// holds either up for eight seconds or more. The exit's bound leaves room for LeakSanitizer's scan of the heap
-/// on a loaded machine, which took over a second there.
+/// How long closing a view may hold up anything else, and the process's exit. A read that waits for the
+/// server holds either up for eight seconds or more. The exit's bound leaves room for LeakSanitizer's scan of
+/// the heap on a loaded machine, which took over a second there.
 constexpr auto kLongestWait = 500ms;
 constexpr auto kLongestExit = 3s;
 /// Of the four pager threads that read from the network, this many wait for the server as the view closes.
