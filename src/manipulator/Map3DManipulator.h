@@ -318,7 +318,7 @@ private:
     void handleFrame(osgGA::GUIActionAdapter& actions, double now);
     void advanceFlight();
     void advanceThrow(osg::View* view);
-    void noteTakenPress(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
+    void noteTakenEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
     bool isPartOfTakenPress(const osgGA::GUIEventAdapter& event);
     Response handleInput(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions, double now);
     Response handleTouch(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
