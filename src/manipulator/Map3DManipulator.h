@@ -355,6 +355,7 @@ private:
     void focusOn(const osg::Vec3d& point, const osg::Matrixd& camera);
     bool focusOnTerrainAhead(const osg::Matrixd& camera);
     void clearOffsets();
+    void endGlide();
 
     // Flights and tethers
     Viewpoint flightStartFromHere() const;
