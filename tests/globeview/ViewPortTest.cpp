@@ -1,4 +1,5 @@
 #include "earth/geo/GeoPoint.h"
+#include "earth/terrain/MapNode.h"
 #include "globeview/CGlobePrimitiveTool.h"
 #include "globeview/DoubleClickHandler.h"
 #include "globeview/GlobeMessages.h"
@@ -15,6 +16,7 @@
 
 #include <gmock/gmock.h>
 #include <osg/ShapeDrawable>
+#include <osgUtil/LineSegmentIntersector>
 
 #include <atomic>
 #include <functional>
@@ -471,4 +473,38 @@ TEST_F(ViewPort, EndsWhatTheCamerasPressBeganWhenAToolTakesTheRelease)
         EXPECT_LT((after.getTrans() - released.getTrans()).length(), 1e-3) << name;
     }
     beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(nullptr); });
+}
+
+TEST_F(ViewPort, LeavesNoEyeUnderTheHillsWhereAFlightOrAJumpEnds)
+{
+    CGlobeViewPort& view = openFile(support::builtFile("data/sample.earth"));
+    settle(view);
+    const Pointer pointer(view);
+    const auto eyeOverGround = [&] {
+        constexpr double kReach = 1e4;
+        double metres = 0.0;
+        beforeNextFrame(view, [&] {
+            const osg::Vec3d eye = pointer.camera.getMatrix().getTrans();
+            const osg::Vec3d up = osg::EllipsoidModel().computeLocalUpVector(eye.x(), eye.y(), eye.z());
+            const osg::ref_ptr<osgUtil::LineSegmentIntersector> line =
+                new osgUtil::LineSegmentIntersector(eye + up * kReach, eye - up * kReach);
+            osgUtil::IntersectionVisitor visitor(line);
+            MapNode::findMapNode(view.GetEarthRoot())->getTerrainEngine()->accept(visitor);
+            metres = line->containsIntersections()
+                         ? (eye - line->getFirstIntersection().getWorldIntersectPoint()) * up
+                         : std::numeric_limits<double>::quiet_NaN();
+        });
+        return metres;
+    };
+    // As the viewer's user types it: a height of 0, in hills more than 1200 m high.
+    const Viewpoint inTheHills("", -70.65, -33.45, 0.0, -25.0, -20.0, 3000.0);
+    groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 1000.0, -25.0, -60.0, 3000.0));
+
+    for (const double seconds : {3.0, 0.0}) {
+        beforeNextFrame(view, [&] { pointer.camera.setViewpoint(inTheHills, seconds); });
+        pointer.wait(seconds + 0.5);
+        EXPECT_GT(eyeOverGround(), 29.0) << seconds << " s";
+        settle(view);
+        EXPECT_GT(eyeOverGround(), 29.0) << seconds << " s, and once the tiles have come";
+    }
 }
