@@ -100,7 +100,7 @@ public:
     // The camera's state: Map3DManipulatorPose.cpp
 
     /// Where the view axis misses the terrain, the camera looks straight down instead. These two, like
-    /// setByLookAt(), end a flight that is under way.
+    /// setByLookAt(), end a flight that is under way, and a throw or a wheel step that glides on.
     void setByMatrix(const osg::Matrixd& matrix) override;
     void setByInverseMatrix(const osg::Matrixd& matrix) override;
     osg::Matrixd getMatrix() const override;
