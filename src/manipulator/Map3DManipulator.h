@@ -100,7 +100,7 @@ public:
     // The camera's state: Map3DManipulatorPose.cpp
 
     /// Where the view axis misses the terrain, the camera looks straight down instead. These two, like
-    /// setByLookAt(), end a flight that is under way.
+    /// setByLookAt(), end a flight that is under way, and a throw or a wheel step that glides on.
     void setByMatrix(const osg::Matrixd& matrix) override;
     void setByInverseMatrix(const osg::Matrixd& matrix) override;
     osg::Matrixd getMatrix() const override;
@@ -318,7 +318,7 @@ private:
     void handleFrame(osgGA::GUIActionAdapter& actions, double now);
     void advanceFlight();
     void advanceThrow(osg::View* view);
-    void noteTakenPress(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
+    void noteTakenEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
     bool isPartOfTakenPress(const osgGA::GUIEventAdapter& event);
     Response handleInput(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions, double now);
     Response handleTouch(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
@@ -355,6 +355,7 @@ private:
     void focusOn(const osg::Vec3d& point, const osg::Matrixd& camera);
     bool focusOnTerrainAhead(const osg::Matrixd& camera);
     void clearOffsets();
+    void endGlide();
 
     // Flights and tethers
     Viewpoint flightStartFromHere() const;

@@ -50,7 +50,7 @@ bool Map3DManipulator::handle(const Event& event, Actions& actions)
         return false;
     }
     if (event.getHandled()) {
-        noteTakenPress(event, actions);
+        noteTakenEvent(event, actions);
         return false;
     }
     if (isPartOfTakenPress(event))
@@ -120,12 +120,15 @@ void Map3DManipulator::advanceThrow(osg::View* view)
 }
 
 /// A press that another handler has taken, as a tool takes the one that ends its preview, stops what the
-/// pointer was doing here.
-void Map3DManipulator::noteTakenPress(const Event& event, Actions& actions)
+/// pointer was doing here. So does a release, as a tool takes the one that opens its menu: it ends the held
+/// zoom or the drag that the camera's press began, and nothing is thrown.
+void Map3DManipulator::noteTakenEvent(const Event& event, Actions& actions)
 {
-    if (event.getEventType() != Event::PUSH && event.getEventType() != Event::DOUBLECLICK)
+    const int type = event.getEventType();
+    if (type != Event::PUSH && type != Event::DOUBLECLICK && type != Event::RELEASE)
         return;
-    _pressTakenElsewhere = true;
+    if (type != Event::RELEASE)
+        _pressTakenElsewhere = true;
     resetMouse(actions, true);
 }
 

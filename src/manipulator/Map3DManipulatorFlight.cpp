@@ -165,8 +165,12 @@ double Map3DManipulator::setViewpointFrame(double time)
     const double progress = FlightPath::easedProgress(shareOfTime);
     if (!moveAlongFlight(*_flightStart, *_flightTarget, progress) || shareOfTime >= 1.0) {
         _flightStart.reset();
-        if (!isTethering())
+        if (!isTethering()) {
             _flightTarget.reset();
+            // The target may put the eye under the ground, or the tiles that came on the way, which leave a
+            // flying camera alone, may have raised the ground over it. The focal point may stay below.
+            collisionDetect();
+        }
     }
     return progress;
 }

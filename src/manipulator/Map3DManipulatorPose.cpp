@@ -59,6 +59,7 @@ void Map3DManipulator::setByMatrix(const osg::Matrixd& matrix)
     if (!established() || !isUsableFrame(matrix))
         return;
     endFlight();
+    endGlide();
     if (!focusOnTerrainAhead(matrix)) {
         const osg::Vec3d eye = matrix.getTrans();
         if (const auto below = terrainAtVertical(eye, reachAcrossScene(eye))) {
@@ -79,8 +80,17 @@ void Map3DManipulator::setByInverseMatrix(const osg::Matrixd& matrix)
 void Map3DManipulator::setByLookAt(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
 {
     endFlight();
+    endGlide();
     setByLookAtRaw(eye, terrainAlong(eye, center - eye).value_or(center), up);
     clearOffsets();
+}
+
+/// A placement stands: the throw or the wheel step that the user's last gesture left gliding on would carry
+/// the camera away from it. A button that is still held goes on from there.
+void Map3DManipulator::endGlide()
+{
+    _throwing = false;
+    _task->type = Task::Type::Idle;
 }
 
 void Map3DManipulator::setByLookAtRaw(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)

@@ -1,4 +1,5 @@
 #include "earth/geo/GeoPoint.h"
+#include "earth/terrain/MapNode.h"
 #include "globeview/CGlobePrimitiveTool.h"
 #include "globeview/DoubleClickHandler.h"
 #include "globeview/GlobeMessages.h"
@@ -15,6 +16,7 @@
 
 #include <gmock/gmock.h>
 #include <osg/ShapeDrawable>
+#include <osgUtil/LineSegmentIntersector>
 
 #include <atomic>
 #include <functional>
@@ -408,4 +410,101 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
             << name << ": the range went from " << range << " m to " << newRange << " m";
     }
     beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(nullptr); });
+}
+
+namespace {
+
+/// Takes the release of every button, as a tool that opens a menu on the right one's does.
+class ReleasingTool : public CGlobePrimitiveTool
+{
+public:
+    ReleasingTool() : CGlobePrimitiveTool(0, 0) {}
+
+    bool _OnResetButtonUp(const ButtonEvent&) override { return true; }
+    bool _OnDataButtonUp(const ButtonEvent&) override { return true; }
+    bool _OnModelEndDrag(const ButtonEvent&) override { return true; }
+    bool Handled(const osgGA::GUIEventAdapter& input, IOsgViewPort&) override
+    {
+        return input.getEventType() == osgGA::GUIEventAdapter::RELEASE &&
+               input.getButton() == osgGA::GUIEventAdapter::MIDDLE_MOUSE_BUTTON;
+    }
+};
+
+} // namespace
+
+TEST_F(ViewPort, EndsWhatTheCamerasPressBeganWhenAToolTakesTheRelease)
+{
+    CGlobeViewPort& view = open();
+    const Pointer pointer(view);
+    ReleasingTool tool;
+    const auto place = [&] {
+        std::pair<osg::Matrixd, double> matrixAndRange;
+        beforeNextFrame(view, [&] {
+            matrixAndRange = {pointer.camera.getMatrix(), pointer.camera.getDistance()};
+        });
+        return matrixAndRange;
+    };
+    const auto drag = [&](int button, float pixels, double seconds) {
+        pointer.send([&] {
+            pointer.input.mouseButtonPress(80.0f, 60.0f, button);
+            pointer.input.mouseMotion(80.0f, 60.0f + pixels);
+        });
+        pointer.wait(seconds);
+        pointer.send([&] { pointer.input.mouseButtonRelease(80.0f, 60.0f + pixels, button); });
+    };
+    groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 0.0, 0.0, -60.0, 20000.0));
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(&tool); });
+
+    // With the clock standing still, a drag that is released in its own frame is thrown.
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        {"a held right drag", [&] { drag(3, 20.0f, 1.0); }},
+        {"a thrown left drag", [&] { drag(1, 30.0f, 0.0); }},
+        {"a middle drag", [&] { drag(2, 20.0f, 0.5); }},
+    };
+    for (const auto& [name, gesture] : gestures) {
+        const osg::Matrixd before = place().first;
+        gesture();
+        const auto [released, range] = place();
+        pointer.wait(3.0);
+        const auto [after, rangeAfter] = place();
+
+        EXPECT_NE(released, before) << name << " moves the camera";
+        EXPECT_LT(std::abs(rangeAfter / range - 1.0), 1e-3) << name;
+        EXPECT_LT((after.getTrans() - released.getTrans()).length(), 1e-3) << name;
+    }
+    beforeNextFrame(view, [&] { pointer.operators.SetActiveTool(nullptr); });
+}
+
+TEST_F(ViewPort, LeavesNoEyeUnderTheHillsWhereAFlightOrAJumpEnds)
+{
+    CGlobeViewPort& view = openFile(support::builtFile("data/sample.earth"));
+    settle(view);
+    const Pointer pointer(view);
+    const auto eyeOverGround = [&] {
+        constexpr double kReach = 1e4;
+        double metres = 0.0;
+        beforeNextFrame(view, [&] {
+            const osg::Vec3d eye = pointer.camera.getMatrix().getTrans();
+            const osg::Vec3d up = osg::EllipsoidModel().computeLocalUpVector(eye.x(), eye.y(), eye.z());
+            const osg::ref_ptr<osgUtil::LineSegmentIntersector> line =
+                new osgUtil::LineSegmentIntersector(eye + up * kReach, eye - up * kReach);
+            osgUtil::IntersectionVisitor visitor(line);
+            MapNode::findMapNode(view.GetEarthRoot())->getTerrainEngine()->accept(visitor);
+            metres = line->containsIntersections()
+                         ? (eye - line->getFirstIntersection().getWorldIntersectPoint()) * up
+                         : std::numeric_limits<double>::quiet_NaN();
+        });
+        return metres;
+    };
+    // As the viewer's user types it: a height of 0, in hills more than 1200 m high.
+    const Viewpoint inTheHills("", -70.65, -33.45, 0.0, -25.0, -20.0, 3000.0);
+    groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 1000.0, -25.0, -60.0, 3000.0));
+
+    for (const double seconds : {3.0, 0.0}) {
+        beforeNextFrame(view, [&] { pointer.camera.setViewpoint(inTheHills, seconds); });
+        pointer.wait(seconds + 0.5);
+        EXPECT_GT(eyeOverGround(), 29.0) << seconds << " s";
+        settle(view);
+        EXPECT_GT(eyeOverGround(), 29.0) << seconds << " s, and once the tiles have come";
+    }
 }

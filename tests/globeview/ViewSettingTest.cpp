@@ -299,49 +299,83 @@ TEST_F(OpeningView, APlaceThatTheHostRestoresAtOnceStands)
     EXPECT_THAT(camera.getMatrix(), IsSamePlace(osg::Matrixd(saved.manipulatorMatrix)));
 }
 
-TEST_F(ViewSetting, WhatTheHostSetsDuringAFlightEndsItAndStands)
+TEST_F(ViewSetting, WhatTheHostSetsDuringAFlightOrAGlideEndsItAndStands)
 {
     auto& manipulator = dynamic_cast<osgEarth::Util::Map3DManipulator&>(*viewer.getCameraManipulator());
     CameraClock clock(manipulator);
+    osgGA::EventQueue& input =
+        *dynamic_cast<osgViewer::GraphicsWindow&>(*camera.getGraphicsContext()).getEventQueue();
     const osg::Matrixd beijing = lookingDownFrom(116.0, 40.0, 0.0);
     const osg::Vec3d north = osg::Matrixd::transform3x3(osg::Y_AXIS, beijing);
     const osg::Vec3d up = osg::Matrixd::transform3x3(osg::Z_AXIS, beijing);
     const osg::Vec3d halfDiagonal = osg::Matrixd::transform3x3(osg::Vec3d(400.0, 50.0, 50.0), beijing);
 
-    const std::pair<const char*, std::function<void()>> placements[] = {
-        {"SetProjectionParams",
+    // What goes on after its input: the clock stands still between the events of one frame, so that the
+    // release comes right after the last step of the drag.
+    const std::pair<const char*, std::function<void()>> motions[] = {
+        {"a flight",
+         [&] {
+             manipulator.setViewpoint({"", 0.0, 0.0, 0.0, 30.0, -60.0, 5e6}, 3.0);
+             clock.run(view, 0.5);
+         }},
+        {"a throw",
+         [&] {
+             input.mouseButtonPress(80.0f, 60.0f, 1);
+             input.mouseMotion(110.0f, 60.0f);
+             input.mouseButtonRelease(110.0f, 60.0f, 1);
+             clock.run(view, 0.1);
+         }},
+        {"a wheel step",
+         [&] {
+             input.mouseScroll(osgGA::GUIEventAdapter::SCROLL_UP);
+             clock.run(view, 0.02);
+         }},
+    };
+    // The host's own moves start from where the camera is, and only a flight would undo them.
+    const struct
+    {
+        const char* name;
+        bool isPlacement;
+        std::function<void()> call;
+    } placements[] = {
+        {"SetProjectionParams", true,
          [&] {
              ViewProjectionParams saved;
              setting.GetProjectionParams(saved);
              saved.manipulatorMatrix = lookingDownFrom(-70.65, -33.45, 20000.0);
              setting.SetProjectionParams(saved);
          }},
-        {"FitBox",
+        {"FitBox", true,
          [&] {
              osg::Vec3f toEye = up, top = north;
              setting.FitBox(beijing.getTrans() - halfDiagonal, beijing.getTrans() + halfDiagonal, toEye, top);
          }},
-        {"Zoom", [&] { setting.Zoom(-0.5); }},
-        {"Pan", [&] { setting.Pan(0.2, 0.1); }},
-        {"Rotate", [&] { setting.Rotate(0.2, 0.1); }},
+        {"Zoom", false, [&] { setting.Zoom(-0.5); }},
+        {"Pan", false, [&] { setting.Pan(0.2, 0.1); }},
+        {"Rotate", false, [&] { setting.Rotate(0.2, 0.1); }},
     };
-    for (const auto& [name, place] : placements) {
-        manipulator.setViewpoint({"", 116.0, 40.0, 0.0, 0.0, -90.0, 1e7});
-        manipulator.setViewpoint({"", 0.0, 0.0, 0.0, 30.0, -60.0, 5e6}, 3.0);
-        clock.run(view, 0.5);
-        place();
-        const osg::Matrixd placed = manipulator.getMatrix();
-        // A perspective's planes follow the scene from frame to frame, and its extents with them.
-        const auto extents = [&] {
-            const Projection now = projection();
-            const double scale = now.perspective ? now.zNear : 1.0;
-            return osg::Vec2d(now.right, now.top) / scale;
-        };
-        const osg::Vec2d extentsPlaced = extents();
-        clock.run(view, 4.0);
+    for (const auto& [motion, start] : motions) {
+        const bool isFlight = &start == &motions[0].second;
+        for (const auto& [name, isPlacement, place] : placements) {
+            if (!isPlacement && !isFlight)
+                continue;
+            manipulator.setViewpoint({"", 116.0, 40.0, 0.0, 0.0, -90.0, 1e7});
+            start();
+            place();
+            const osg::Matrixd placed = manipulator.getMatrix();
+            // A perspective's planes follow the scene from frame to frame, and its extents with them.
+            const auto extents = [&] {
+                const Projection now = projection();
+                const double scale = now.perspective ? now.zNear : 1.0;
+                return osg::Vec2d(now.right, now.top) / scale;
+            };
+            const osg::Vec2d extentsPlaced = extents();
+            clock.run(view, 4.0);
 
-        EXPECT_THAT(manipulator.getMatrix(), IsSamePlace(placed)) << name;
-        EXPECT_LT((extents() - extentsPlaced).length(), 1e-9 * extentsPlaced.length()) << name;
-        setting.SetProjectionParams({-0.2, 0.2, -0.15, 0.15, 1.0, 1e8, true, osg::Matrixf(placed)});
+            EXPECT_THAT(manipulator.getMatrix(), IsSamePlace(placed)) << name << " after " << motion;
+            EXPECT_LT((extents() - extentsPlaced).length(), 1e-9 * extentsPlaced.length())
+                << name << " after " << motion;
+            setting.SetProjectionParams({-0.2, 0.2, -0.15, 0.15, 1.0, 1e8, true, osg::Matrixf(placed)});
+        }
     }
 }

@@ -130,7 +130,7 @@ TEST_P(RealTerrain, NoMotionLeavesTheEyeUnderTheTerrain)
     }
 }
 
-TEST_P(RealTerrain, TilesThatArriveLiftABuriedEye)
+TEST_P(RealTerrain, TilesThatArriveAndFlightsThatEndLiftABuriedEye)
 {
     rig.jumpTo(place, 20.0, -40.0, 20.0);
     rig.viewer->settle();
@@ -138,13 +138,64 @@ TEST_P(RealTerrain, TilesThatArriveLiftABuriedEye)
     EXPECT_GT(clearance(), 29.5);
     EXPECT_NEAR(rig.heightAboveGround(rig.focalPoint()), 0.0, 0.5);
 
-    // A quarter of the globe that lies 90 degrees or more to the east or west leaves the eye where it is.
-    rig.jumpTo(place, 20.0, -40.0, 20.0, -rig.heightAboveGround(rig.worldOf(place)) - 100.0);
+    // A focal point deep under the ground puts the eye there too, as a height of 0 does in the hills.
+    const double below = -rig.heightAboveGround(rig.worldOf(place)) - 1000.0;
+    const auto goDown = [&](double seconds) {
+        Viewpoint target("", 0.0, 0.0, 0.0, -25.0, -20.0, 2000.0);
+        target.focalPoint() = osgEarth::GeoPoint(rig.map->getMapSRS(), place.x, place.y, below);
+        rig.camera->setViewpoint(target, seconds);
+        rig.run(seconds + 0.1);
+    };
+    rig.camera->getSettings()->setTerrainAvoidanceEnabled(false);
+    goDown(0.0);
     const osg::Matrixd buried = rig.camera->getMatrix();
+    ASSERT_LT(clearance(), -100.0);
+    rig.camera->getSettings()->setTerrainAvoidanceEnabled(true);
+
+    // A quarter of the globe that lies 90 degrees or more to the east or west leaves the eye where it is.
     const osgEarth::TileKey elsewhere(1, place.x < 0.0 ? 3 : 0, 0, rig.map->getMap()->getProfile());
     osgEarth::TerrainCallbackContext context;
     rig.camera->handleTileAdded(elsewhere, nullptr, context);
     EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(buried));
+
+    // The tiles that come while a camera flies leave it alone; its end finds them there. From above the
+    // ground, the pointer meets the ground in front of it, not under the far side of the earth.
+    osg::Matrixd before;
+    double range = 0.0;
+    osg::Vec3d pointed;
+    const std::tuple<const char*, std::function<void()>, std::function<bool()>> gestures[] = {
+        {"a drag", [&] { rig.drag(kLeft, kMiddle, kMiddle - osg::Vec2f(10.0f, 0.0f)); },
+         [&] { return angleBetween(before, rig.camera->getMatrix()) < osg::DegreesToRadians(0.1); }},
+        // A flight takes the heading that it names, which near a pole turns the camera.
+        {"a double click",
+         [&] {
+             rig.doubleClick(kMiddle, kLeft);
+             rig.run(1.1);
+         },
+         [&] {
+             return (rig.focalPoint() - pointed).length() < 1.0 &&
+                    std::abs(rig.camera->getDistance() / range - 0.4) < 1e-3;
+         }},
+        {"a wheel step", [&] { rig.turnWheel(kMiddle, 1); },
+         [&] { return (rig.eye() - pointed).length() < (before.getTrans() - pointed).length(); }},
+    };
+    for (const double seconds : {0.0, 3.0}) {
+        for (const auto& [name, input, movedAsAboveGround] : gestures) {
+            reset(0.0, -90.0, 5000.0);
+            goDown(seconds);
+            EXPECT_GT(clearance(), 29.5) << seconds << " s";
+            EXPECT_NEAR(rig.heightAboveGround(rig.focalPoint()), -1000.0, 1.0) << "where it was put";
+
+            before = rig.camera->getMatrix();
+            range = rig.camera->getDistance();
+            pointed = rig.groundAt(kMiddle);
+            input();
+            EXPECT_LT((rig.eye() - before.getTrans()).length(), range)
+                << name << " after " << seconds << " s";
+            EXPECT_TRUE(movedAsAboveGround()) << name << " after " << seconds << " s";
+            EXPECT_GT(clearance(), 29.5) << name;
+        }
+    }
 }
 
 TEST_P(RealTerrain, AViewSetOverTheCoarsestTilesSurvivesTheirRefinement)

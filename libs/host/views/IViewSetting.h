@@ -25,10 +25,11 @@ struct ViewProjectionParams
 ///
 /// In a globe view the camera follows the globe's manipulator: Zoom, Pan and Rotate move it as the mouse
 /// would. They, SetProjectionParams and FitBox end a flight of the camera that is under way, so that the
-/// place they give stands; a camera that follows a node goes on following it. Orthographic extents that the
-/// host sets with FitBox, SetViewExtents or SetProjectionParams hold through later frames; a zoom scales them
-/// with the distance to the point looked at, and they last until the host switches back to a perspective with
-/// SetProjectionParams.
+/// place they give stands, and the last two also end what a thrown drag or a wheel step still glides on; a
+/// camera that follows a node goes on following it, and a zoom that a held button drives goes on from the
+/// new place. Orthographic extents that the host sets with FitBox, SetViewExtents or SetProjectionParams hold
+/// through later frames; a zoom scales them with the distance to the point looked at, and they last until the
+/// host switches back to a perspective with SetProjectionParams.
 class IViewSetting
 {
 public:
