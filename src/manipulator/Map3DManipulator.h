@@ -343,6 +343,8 @@ private:
 
     // The camera's state
     bool isGeographic() const { return _srs && _srs->isGeographic(); }
+    /// East, north and up at a point. On the earth's axis, those of the meridian given.
+    osg::Matrixd localFrameAt(const osg::Vec3d& point, double longitudeOnAxis) const;
     osg::Vec3d upAt(const osg::Vec3d& point) const;
     osg::Quat worldRotation() const { return _rotation * _tetherRotation * _centerRotation; }
     double clampPitch(double pitch) const;

@@ -180,15 +180,20 @@ bool Map3DManipulator::moveAlongFlight(const Viewpoint& start, const Viewpoint& 
     if (!to)
         return false;
 
-    const double turn = wrapAngle(radians(target.heading()) - radians(start.heading()));
+    // A target at a pole is there on the meridian that it names; a node there, on the one that the camera
+    // comes along.
+    const double arrivalLongitude =
+        target.getNode() ? _centerMap.x() : target.focalPoint()->transform(_srs).x();
+    const double longitude = progress >= 1.0 ? arrivalLongitude : _centerMap.x();
+    const osg::Vec3d center =
+        isGeographic() ? FlightPath::overGlobe(from, *to, progress) : blend(from, *to, progress);
+    const FlightPath::End startEnd{localFrameAt(from, start.focalPoint()->x()), radians(start.heading())};
+    const FlightPath::End targetEnd{localFrameAt(*to, arrivalLongitude), radians(target.heading())};
+    const double heading = FlightPath::headingOnTheWay(startEnd, targetEnd, localFrameAt(center, longitude),
+                                                       progress, isGeographic());
+
     const double climb = progress < 1.0 ? std::sin(osg::PI * progress) * _flightArcHeight : 0.0;
-    // A target at a pole is there on the meridian that it names.
-    std::optional<double> longitude;
-    if (progress >= 1.0 && !target.getNode())
-        longitude = target.focalPoint()->transform(_srs).x();
-    setLookAt(isGeographic() ? FlightPath::overGlobe(from, *to, progress) : blend(from, *to, progress),
-              radians(start.heading()) + turn * progress,
-              blend(radians(start.pitch()), radians(target.pitch()), progress),
+    setLookAt(center, heading, blend(radians(start.pitch()), radians(target.pitch()), progress),
               blend(metres(start.range()), metres(target.range()), progress) + climb,
               blend(*start.positionOffset(), *target.positionOffset(), progress), longitude);
     _tetherRotation.slerp(progress, _flightStartTetherRotation, _flightEndTetherRotation);
