@@ -348,6 +348,8 @@ private:
     osg::Vec3d upAt(const osg::Vec3d& point) const;
     osg::Quat worldRotation() const { return _rotation * _tetherRotation * _centerRotation; }
     double clampPitch(double pitch) const;
+    /// Of a camera that is not rolled, with the azimuth wrapped and the pitch within the limits.
+    osg::Quat unrolledRotation(double azimuth, double pitch) const;
     bool isOnEarthAxis(const osg::Vec3d& point) const;
     void setCenterAt(const osg::Vec3d& point, double longitudeOnAxis);
     void setCenterAndFrame(const osg::Vec3d& point);
@@ -359,6 +361,7 @@ private:
     void clearOffsets();
 
     // Flights and tethers
+    void takeOnFrameAtCenter();
     Viewpoint flightStartFromHere() const;
     Viewpoint completed(Viewpoint target) const;
     std::optional<osg::Vec3d> placeOf(const Viewpoint& viewpoint) const;
@@ -465,7 +468,10 @@ private:
     double _flightArcHeight = 0.0;
     osg::Quat _flightStartTetherRotation;
     osg::Quat _flightEndTetherRotation;
-    osg::Vec2d _flightStartScreenOffset;         ///< Which the flight takes away, as it goes.
+    osg::Vec2d _flightStartScreenOffset; ///< Which the flight takes away, as it goes.
+    /// What the camera's rotation had at the start beyond the flight's heading and pitch: the roll that a
+    /// node left, or a pitch beyond the limits. The flight takes it away as it goes.
+    osg::Quat _flightStartRoll;
     TetherMode _tetherMode = TetherMode::Center; ///< As the last tether update found it.
     osg::ref_ptr<TetherCallback> _tetherCallback;
 

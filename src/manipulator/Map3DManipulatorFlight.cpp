@@ -66,11 +66,12 @@ void Map3DManipulator::setViewpoint(const Viewpoint& viewpoint, double duration)
         return;
     }
 
-    const Viewpoint target = completed(viewpoint);
-    if (!target.getNode() && !placeOf(target)) {
+    if (const Viewpoint asked = completed(viewpoint); !asked.getNode() && !placeOf(asked)) {
         OE_WARN << kLogTag << "The viewpoint is not on the map: " << viewpoint.toString() << "\n";
         return;
     }
+    takeOnFrameAtCenter();
+    const Viewpoint target = completed(viewpoint);
 
     const osg::ref_ptr<osg::Node> formerTetherNode = getTetherNode();
     const Viewpoint start = flightStartFromHere();
@@ -79,6 +80,16 @@ void Map3DManipulator::setViewpoint(const Viewpoint& viewpoint, double duration)
              << "    to   " << target.toString() << "\n";
     beginFlight(start, target, duration);
     reportTetherChange(formerTetherNode);
+}
+
+/// The focal point may have moved without its frame, as it does when a tether ends. Heading and pitch are
+/// those in the frame at the focal point, which the camera takes on here without turning, so that a flight
+/// does not turn it by the difference in its first frame.
+void Map3DManipulator::takeOnFrameAtCenter()
+{
+    const osg::Quat rotation = worldRotation();
+    _centerRotation = computeCenterRotation(_center);
+    setWorldRotation(rotation);
 }
 
 /// The viewpoint, with the camera's present values for what it leaves unset.
@@ -127,6 +138,8 @@ void Map3DManipulator::beginFlight(const Viewpoint& start, const Viewpoint& targ
     _flightTarget = target;
     _flightStartTetherRotation = _tetherRotation;
     _flightEndTetherRotation = osg::Quat();
+    _flightStartRoll =
+        _rotation * unrolledRotation(radians(start.heading()), radians(start.pitch())).inverse();
     // A viewpoint has no shift in the camera's plane, which a pan about a tethered node gave it.
     _flightStartScreenOffset = _screenOffset;
     _flightArcHeight = 0.0;
@@ -196,6 +209,9 @@ bool Map3DManipulator::moveAlongFlight(const Viewpoint& start, const Viewpoint& 
     setLookAt(center, heading, blend(radians(start.pitch()), radians(target.pitch()), progress),
               blend(metres(start.range()), metres(target.range()), progress) + climb,
               blend(*start.positionOffset(), *target.positionOffset(), progress), longitude);
+    osg::Quat roll;
+    roll.slerp(progress, _flightStartRoll, osg::Quat());
+    _rotation = roll * _rotation;
     _tetherRotation.slerp(progress, _flightStartTetherRotation, _flightEndTetherRotation);
     _screenOffset = _flightStartScreenOffset * (1.0 - progress);
     return true;
@@ -207,7 +223,12 @@ void Map3DManipulator::setLookAt(const osg::Vec3d& center, double azimuth, doubl
     setCenterAndFrame(center, longitudeOnAxis.value_or(_centerMap.x()));
     setDistance(range);
     _positionOffset = positionOffset;
-    _rotation = getQuaternion(wrapAngle(azimuth), clampPitch(pitch));
+    _rotation = unrolledRotation(azimuth, pitch);
+}
+
+osg::Quat Map3DManipulator::unrolledRotation(double azimuth, double pitch) const
+{
+    return getQuaternion(wrapAngle(azimuth), clampPitch(pitch));
 }
 
 void Map3DManipulator::endFlight()
