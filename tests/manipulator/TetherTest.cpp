@@ -135,6 +135,22 @@ TEST_F(Tether, AFlightThatIsRedirectedOnItsWayToANodeGoesOnFromWhereItIs)
     EXPECT_THAT(rig.focalPoint(), IsNear(onTheWay, 10.0));
 }
 
+TEST_F(Tether, AFlightToTheNodeTakesOnItsTurnAsItGoes)
+{
+    aircraft->setMatrix(rolledAndPitched() * aircraft->getMatrix());
+    for (const TetherMode mode : {TetherMode::CenterAndHeading, TetherMode::CenterAndRotation}) {
+        rig.jumpTo({116.1, 40.0}, 0.0, -30.0, 500.0);
+        rig.camera->getSettings()->setTetherMode(mode);
+        const osg::Matrixd start = rig.camera->getMatrix();
+        constexpr double kSeconds = 2.0;
+        rig.camera->setTetherNode(aircraft, kSeconds);
+        const FrameTurns turns = rig.runFlight();
+
+        const double turn = osg::RadiansToDegrees(angleBetween(start, rig.camera->getMatrix()));
+        EXPECT_LE(turns.whole, 1.5 * turn * CameraRig::kFrameSeconds / kSeconds + kTravel) << int(mode);
+    }
+}
+
 TEST_F(Tether, EndingItLeavesTheCameraWhereItIs)
 {
     const std::pair<const char*, std::function<void()>> endings[] = {
