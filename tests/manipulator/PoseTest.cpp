@@ -168,7 +168,9 @@ TEST(CameraPose, MeasuresHeadingsFromNorthRightUpToThePoles)
 
     // Into and out of a pole along other meridians, and over one. A flight turns the camera about the
     // vertical only as far as its headings ask, measured against its course, and spreads that turn over its
-    // time as it spreads its travel: at most one and a half times the mean pace in any frame.
+    // time as it spreads its travel: at most one and a half times the mean pace in any frame. The course,
+    // which lies in a plane through the earth's centre, strays a little from the geodesic that sets the pace.
+    constexpr double kOffGeodesic = 0.01;
     const auto over = [](double x, double y, double heading = 0.0) {
         return Viewpoint("", x, y, 0.0, heading, -45.0, 1000.0);
     };
@@ -193,7 +195,7 @@ TEST(CameraPose, MeasuresHeadingsFromNorthRightUpToThePoles)
 
         const double pace = 1.5 * std::abs(turnBetween(from, to)) * CameraRig::kFrameSeconds / seconds;
         const std::string flight = from.toString() + " to " + to.toString();
-        EXPECT_LE(turns.aboutVertical, pace + 0.01) << flight;
+        EXPECT_LE(turns.aboutVertical, pace + kOffGeodesic) << flight;
         EXPECT_NEAR(std::remainder(headingOver(placeOf(to)) - headingOf(to), 360.0), 0.0, 1e-6) << flight;
         EXPECT_THAT(rig.focalPoint(), IsNear(rig.worldOf(placeOf(to)), 1e-6)) << flight;
     }
