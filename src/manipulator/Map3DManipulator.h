@@ -343,9 +343,13 @@ private:
 
     // The camera's state
     bool isGeographic() const { return _srs && _srs->isGeographic(); }
+    /// East, north and up at a point. On the earth's axis, those of the meridian given.
+    osg::Matrixd localFrameAt(const osg::Vec3d& point, double longitudeOnAxis) const;
     osg::Vec3d upAt(const osg::Vec3d& point) const;
     osg::Quat worldRotation() const { return _rotation * _tetherRotation * _centerRotation; }
     double clampPitch(double pitch) const;
+    /// Of a camera that is not rolled, with the azimuth wrapped and the pitch within the limits.
+    osg::Quat unrolledRotation(double azimuth, double pitch) const;
     bool isOnEarthAxis(const osg::Vec3d& point) const;
     void setCenterAt(const osg::Vec3d& point, double longitudeOnAxis);
     void setCenterAndFrame(const osg::Vec3d& point);
@@ -358,6 +362,7 @@ private:
     void endGlide();
 
     // Flights and tethers
+    void takeOnFrameAtCenter();
     Viewpoint flightStartFromHere() const;
     Viewpoint completed(Viewpoint target) const;
     std::optional<osg::Vec3d> placeOf(const Viewpoint& viewpoint) const;
@@ -464,7 +469,10 @@ private:
     double _flightArcHeight = 0.0;
     osg::Quat _flightStartTetherRotation;
     osg::Quat _flightEndTetherRotation;
-    osg::Vec2d _flightStartScreenOffset;         ///< Which the flight takes away, as it goes.
+    osg::Vec2d _flightStartScreenOffset; ///< Which the flight takes away, as it goes.
+    /// What the camera's rotation had at the start beyond the flight's heading and pitch: the roll that a
+    /// node left, or a pitch beyond the limits. The flight takes it away as it goes.
+    osg::Quat _flightStartRoll;
     TetherMode _tetherMode = TetherMode::Center; ///< As the last tether update found it.
     osg::ref_ptr<TetherCallback> _tetherCallback;
 

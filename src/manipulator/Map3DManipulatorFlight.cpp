@@ -66,11 +66,12 @@ void Map3DManipulator::setViewpoint(const Viewpoint& viewpoint, double duration)
         return;
     }
 
-    const Viewpoint target = completed(viewpoint);
-    if (!target.getNode() && !placeOf(target)) {
+    if (const Viewpoint asked = completed(viewpoint); !asked.getNode() && !placeOf(asked)) {
         OE_WARN << kLogTag << "The viewpoint is not on the map: " << viewpoint.toString() << "\n";
         return;
     }
+    takeOnFrameAtCenter();
+    const Viewpoint target = completed(viewpoint);
 
     const osg::ref_ptr<osg::Node> formerTetherNode = getTetherNode();
     const Viewpoint start = flightStartFromHere();
@@ -79,6 +80,16 @@ void Map3DManipulator::setViewpoint(const Viewpoint& viewpoint, double duration)
              << "    to   " << target.toString() << "\n";
     beginFlight(start, target, duration);
     reportTetherChange(formerTetherNode);
+}
+
+/// The focal point may have moved without its frame, as it does when a tether ends. Heading and pitch are
+/// those in the frame at the focal point, which the camera takes on here without turning, so that a flight
+/// does not turn it by the difference in its first frame.
+void Map3DManipulator::takeOnFrameAtCenter()
+{
+    const osg::Quat rotation = worldRotation();
+    _centerRotation = computeCenterRotation(_center);
+    setWorldRotation(rotation);
 }
 
 /// The viewpoint, with the camera's present values for what it leaves unset.
@@ -127,6 +138,8 @@ void Map3DManipulator::beginFlight(const Viewpoint& start, const Viewpoint& targ
     _flightTarget = target;
     _flightStartTetherRotation = _tetherRotation;
     _flightEndTetherRotation = osg::Quat();
+    _flightStartRoll =
+        _rotation * unrolledRotation(radians(start.heading()), radians(start.pitch())).inverse();
     // A viewpoint has no shift in the camera's plane, which a pan about a tethered node gave it.
     _flightStartScreenOffset = _screenOffset;
     _flightArcHeight = 0.0;
@@ -184,17 +197,25 @@ bool Map3DManipulator::moveAlongFlight(const Viewpoint& start, const Viewpoint& 
     if (!to)
         return false;
 
-    const double turn = wrapAngle(radians(target.heading()) - radians(start.heading()));
+    // A target at a pole is there on the meridian that it names; a node there, on the one that the camera
+    // comes along.
+    const double arrivalLongitude =
+        target.getNode() ? _centerMap.x() : target.focalPoint()->transform(_srs).x();
+    const double longitude = progress >= 1.0 ? arrivalLongitude : _centerMap.x();
+    const osg::Vec3d center =
+        isGeographic() ? FlightPath::overGlobe(from, *to, progress) : blend(from, *to, progress);
+    const FlightPath::End startEnd{localFrameAt(from, start.focalPoint()->x()), radians(start.heading())};
+    const FlightPath::End targetEnd{localFrameAt(*to, arrivalLongitude), radians(target.heading())};
+    const double heading = FlightPath::headingOnTheWay(startEnd, targetEnd, localFrameAt(center, longitude),
+                                                       progress, isGeographic());
+
     const double climb = progress < 1.0 ? std::sin(osg::PI * progress) * _flightArcHeight : 0.0;
-    // A target at a pole is there on the meridian that it names.
-    std::optional<double> longitude;
-    if (progress >= 1.0 && !target.getNode())
-        longitude = target.focalPoint()->transform(_srs).x();
-    setLookAt(isGeographic() ? FlightPath::overGlobe(from, *to, progress) : blend(from, *to, progress),
-              radians(start.heading()) + turn * progress,
-              blend(radians(start.pitch()), radians(target.pitch()), progress),
+    setLookAt(center, heading, blend(radians(start.pitch()), radians(target.pitch()), progress),
               blend(metres(start.range()), metres(target.range()), progress) + climb,
               blend(*start.positionOffset(), *target.positionOffset(), progress), longitude);
+    osg::Quat roll;
+    roll.slerp(progress, _flightStartRoll, osg::Quat());
+    _rotation = roll * _rotation;
     _tetherRotation.slerp(progress, _flightStartTetherRotation, _flightEndTetherRotation);
     _screenOffset = _flightStartScreenOffset * (1.0 - progress);
     return true;
@@ -206,7 +227,12 @@ void Map3DManipulator::setLookAt(const osg::Vec3d& center, double azimuth, doubl
     setCenterAndFrame(center, longitudeOnAxis.value_or(_centerMap.x()));
     setDistance(range);
     _positionOffset = positionOffset;
-    _rotation = getQuaternion(wrapAngle(azimuth), clampPitch(pitch));
+    _rotation = unrolledRotation(azimuth, pitch);
+}
+
+osg::Quat Map3DManipulator::unrolledRotation(double azimuth, double pitch) const
+{
+    return getQuaternion(wrapAngle(azimuth), clampPitch(pitch));
 }
 
 void Map3DManipulator::endFlight()

@@ -117,9 +117,20 @@ bool Map3DManipulator::createLocalCoordFrame(const osg::Vec3d& point, osg::Matri
     GeoPoint onMap;
     if (!_srs || !onMap.fromWorld(_srs, point))
         return false;
+    frame = localFrameAt(point, _centerMap.x());
+    return true;
+}
+
+osg::Matrixd Map3DManipulator::localFrameAt(const osg::Vec3d& point, double longitudeOnAxis) const
+{
+    osg::Matrixd frame; // Without a map, the world's axes.
+    GeoPoint onMap;
+    if (!_srs || !onMap.fromWorld(_srs, point))
+        return frame;
     if (isOnEarthAxis(point))
-        onMap = GeoPoint(_srs, _centerMap.x(), onMap.y(), onMap.z());
-    return onMap.createLocalToWorld(frame);
+        onMap = GeoPoint(_srs, longitudeOnAxis, onMap.y(), onMap.z());
+    onMap.createLocalToWorld(frame);
+    return frame;
 }
 
 /// Such a point has no longitude of its own, and so no north. It takes the centre's.

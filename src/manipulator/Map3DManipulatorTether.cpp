@@ -70,8 +70,10 @@ void Map3DManipulator::followRotationOf(const osg::Matrixd& nodeToWorld, double 
 {
     const osg::Quat nodeRotation = rotationOf(nodeToWorld) * _centerRotation.inverse();
     const TetherMode mode = _settings->getTetherMode();
+    // Either is taken on over the flight to the node, so that the camera does not turn in its first frame,
+    // and at once afterwards.
     if (mode == TetherMode::CenterAndRotation)
-        _tetherRotation = nodeRotation;
+        _tetherRotation.slerp(progress, _flightStartTetherRotation, nodeRotation);
     else if (mode == TetherMode::CenterAndHeading)
         _tetherRotation.slerp(progress, _flightStartTetherRotation, headingOnly(nodeRotation));
     else if (_tetherMode == TetherMode::CenterAndRotation)

@@ -15,6 +15,42 @@ namespace {
 /// The viewer holds back events that lie ahead of its own clock.
 constexpr double kLongAgo = -1e6;
 
+/// Longer than any flight of the tests.
+constexpr double kLongestFlightSeconds = 60.0;
+
+osg::Vec3d axisOf(const osg::Matrixd& camera, const osg::Vec3d& axis)
+{
+    osg::Vec3d inWorld = osg::Matrixd::transform3x3(axis, camera);
+    inWorld.normalize();
+    return inWorld;
+}
+
+osg::Vec3d verticalUnder(const osg::Matrixd& camera, double distance)
+{
+    const osg::Vec3d focalPoint = camera.getTrans() + axisOf(camera, {0.0, 0.0, -1.0}) * distance;
+    return osg::EllipsoidModel().computeLocalUpVector(focalPoint.x(), focalPoint.y(), focalPoint.z());
+}
+
+osg::Vec3d horizontalPart(const osg::Vec3d& vector, const osg::Vec3d& vertical)
+{
+    osg::Vec3d part = vector - vertical * (vector * vertical);
+    part.normalize();
+    return part;
+}
+
+/// Where a camera that looks anywhere between straight down and level looks over the ground. Its view axis
+/// says little of it when steep, and the top of its picture nothing when level: their sum says it for both.
+osg::Vec3d forwardOf(const osg::Matrixd& camera, const osg::Vec3d& vertical)
+{
+    const osg::Vec3d look = axisOf(camera, {0.0, 0.0, -1.0}), top = axisOf(camera, {0.0, 1.0, 0.0});
+    return horizontalPart(look + top, vertical);
+}
+
+double degreesBetween(const osg::Vec3d& a, const osg::Vec3d& b)
+{
+    return osg::RadiansToDegrees(std::atan2((a ^ b).length(), a * b));
+}
+
 osg::ref_ptr<MapNode> createMap(const MapOptions& options, const Heights& heights, unsigned deepestLevel)
 {
     const osg::ref_ptr<support::ScriptedSource> source = new support::ScriptedSource;
@@ -164,12 +200,17 @@ void CameraRig::turnWheel(const osg::Vec2f& pixel, int notches)
     }
 }
 
-void CameraRig::doubleClick(const osg::Vec2f& pixel, int button, int modifiers)
+void CameraRig::sendDoubleClick(const osg::Vec2f& pixel, int button, int modifiers)
 {
     for (const Event::EventType type : {Event::PUSH, Event::DOUBLECLICK}) {
         send(type, pixel, button, modifiers);
         send(Event::RELEASE, pixel);
     }
+}
+
+void CameraRig::doubleClick(const osg::Vec2f& pixel, int button, int modifiers)
+{
+    sendDoubleClick(pixel, button, modifiers);
     step();
 }
 
@@ -179,6 +220,26 @@ void CameraRig::holdKey(int key, double seconds)
     run(seconds);
     sendKey(Event::KEYUP, key);
     step();
+}
+
+FrameTurns CameraRig::runFlight()
+{
+    FrameTurns largest;
+    osg::Matrixd before = camera->getMatrix();
+    double distanceBefore = camera->getDistance();
+    double flown = 0.0;
+    do {
+        step();
+        flown += kFrameSeconds;
+        const osg::Matrixd after = camera->getMatrix();
+        const double turn = turnAboutVertical(before, distanceBefore, after, camera->getDistance());
+        largest.aboutVertical = std::max(largest.aboutVertical, std::abs(turn));
+        largest.ofTop = std::max(largest.ofTop, turnOfTop(before, after));
+        largest.whole = std::max(largest.whole, osg::RadiansToDegrees(angleBetween(before, after)));
+        before = after;
+        distanceBefore = camera->getDistance();
+    } while (camera->isSettingViewpoint() && flown < kLongestFlightSeconds);
+    return largest;
 }
 
 osg::Vec3d CameraRig::focalPoint() const
@@ -269,6 +330,29 @@ double angleBetween(const osg::Matrixd& a, const osg::Matrixd& b)
 {
     const osg::Quat turn = a.getRotate() * b.getRotate().inverse();
     return 2.0 * std::atan2(turn.asVec3().length(), std::abs(turn.w()));
+}
+
+double turnAboutVertical(const osg::Matrixd& a, double aDistance, const osg::Matrixd& b, double bDistance)
+{
+    const osg::Vec3d formerVertical = verticalUnder(a, aDistance), vertical = verticalUnder(b, bDistance);
+    osg::Quat carried;
+    carried.makeRotate(formerVertical, vertical);
+    const osg::Vec3d from = horizontalPart(carried * forwardOf(a, formerVertical), vertical);
+    const osg::Vec3d to = forwardOf(b, vertical);
+    return osg::RadiansToDegrees(std::atan2((from ^ to) * vertical, from * to));
+}
+
+double turnOfTop(const osg::Matrixd& a, const osg::Matrixd& b)
+{
+    return degreesBetween(axisOf(a, {0.0, 1.0, 0.0}), axisOf(b, {0.0, 1.0, 0.0}));
+}
+
+double rollOf(const osg::Matrixd& camera, double distance)
+{
+    const osg::Vec3d look = axisOf(camera, {0.0, 0.0, -1.0}), side = axisOf(camera, {1.0, 0.0, 0.0});
+    osg::Vec3d level = look ^ verticalUnder(camera, distance);
+    level.normalize();
+    return osg::RadiansToDegrees(std::atan2((level ^ side) * look, level * side));
 }
 
 } // namespace camera_test

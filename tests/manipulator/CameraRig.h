@@ -34,6 +34,14 @@ osg::ref_ptr<osgEarth::MapNode> createGlobe(const Heights& heights = {});
 osg::ref_ptr<osgEarth::MapNode> createProjectedMap(const Heights& heights = {});
 osg::ref_ptr<osgEarth::MapNode> loadSampleMap(unsigned deepestLevel = kAllLevels);
 
+/// Degrees: the largest turns of a camera from one frame to the next.
+struct FrameTurns
+{
+    double aboutVertical = 0.0; ///< Of its view over the ground, whichever way.
+    double ofTop = 0.0;         ///< Of the top of the picture: the camera's up vector.
+    double whole = 0.0;         ///< Of the camera as a whole.
+};
+
 /// A view as the module builds it, with a manipulator and a pick handler, but with a clock that only moves
 /// when it is told to. Pixels count from the bottom left corner.
 class CameraRig
@@ -73,8 +81,12 @@ public:
               int eventsPerFrame = 1);
     /// Each notch runs to its end. Positive ones zoom in.
     void turnWheel(const osg::Vec2f& pixel, int notches);
+    void sendDoubleClick(const osg::Vec2f& pixel, int button, int modifiers = 0);
     void doubleClick(const osg::Vec2f& pixel, int button, int modifiers = 0);
     void holdKey(int key, double seconds);
+    /// Runs the flight under way, or the one that the queued events start, to its end, and measures its
+    /// turns.
+    FrameTurns runFlight();
 
     // What can be seen, worked out with OSG alone.
     osg::Vec3d eye() const { return camera->getMatrix().getTrans(); }
@@ -104,6 +116,16 @@ private:
 
 /// The radians by which one camera is turned against another.
 double angleBetween(const osg::Matrixd& a, const osg::Matrixd& b);
+/// The degrees by which a camera's view over the ground turns about the vertical, from one camera to another
+/// nearby, counter-clockwise seen from above. The vertical is that of the ellipsoid under each camera's focal
+/// point, so many metres ahead. It does not count itself: it is carried from the one focal point to the
+/// other along the shortest way, which does not turn about it.
+double turnAboutVertical(const osg::Matrixd& a, double aDistance, const osg::Matrixd& b, double bDistance);
+/// The degrees between the up vectors of two cameras.
+double turnOfTop(const osg::Matrixd& a, const osg::Matrixd& b);
+/// The degrees by which a camera is turned about its view axis from a level horizon, the ground being that
+/// under its focal point, so many metres ahead.
+double rollOf(const osg::Matrixd& camera, double distance);
 
 MATCHER_P2(IsNear, expected, tolerance, "")
 {

@@ -1,6 +1,40 @@
 #include "manipulator/CameraRig.h"
 
+#include <GeographicLib/Geodesic.hpp>
+
 using namespace camera_test;
+
+namespace {
+
+Place placeOf(const Viewpoint& viewpoint)
+{
+    return {viewpoint.focalPoint()->x(), viewpoint.focalPoint()->y()};
+}
+
+double headingOf(const Viewpoint& viewpoint)
+{
+    return viewpoint.heading()->as(osgEarth::Units::DEGREES);
+}
+
+/// Degrees: how far a camera must turn about the vertical to fly from one viewpoint to the other. It is
+/// measured against the course over the ground, which does not turn about the vertical as the camera goes;
+/// where the camera stays, against the way to another place.
+double turnBetween(const Viewpoint& from, const Viewpoint& to)
+{
+    const GeographicLib::Geodesic& earth = GeographicLib::Geodesic::WGS84();
+    const Place a = placeOf(from), b = placeOf(to);
+    double metres = 0.0, courseFrom = 0.0, courseTo = 0.0;
+    earth.Inverse(a.y, a.x, b.y, b.x, metres, courseFrom, courseTo);
+    if (metres < 1e-3) {
+        const Place elsewhere{0.0, 0.0};
+        double ignored = 0.0;
+        earth.Inverse(a.y, a.x, elsewhere.y, elsewhere.x, courseFrom, ignored);
+        earth.Inverse(b.y, b.x, elsewhere.y, elsewhere.x, courseTo, ignored);
+    }
+    return std::remainder((headingOf(to) - courseTo) - (headingOf(from) - courseFrom), 360.0);
+}
+
+} // namespace
 
 TEST(CameraPose, PutsTheEyeWhereHeadingPitchRangeAndOffsetSay)
 {
@@ -130,5 +164,39 @@ TEST(CameraPose, MeasuresHeadingsFromNorthRightUpToThePoles)
         }
         EXPECT_NEAR(rig.camera->centerMap().y(), pole, 1e-9);
         EXPECT_NEAR(rig.camera->centerMap().x(), 30.0, 1e-9);
+    }
+
+    // Into and out of a pole along other meridians, and over one. A flight turns the camera about the
+    // vertical only as far as its headings ask, measured against its course, and spreads that turn over its
+    // time as it spreads its travel: at most one and a half times the mean pace in any frame. The course,
+    // which lies in a plane through the earth's centre, strays a little from the geodesic that sets the pace.
+    constexpr double kOffGeodesic = 0.01;
+    const auto over = [](double x, double y, double heading = 0.0) {
+        return Viewpoint("", x, y, 0.0, heading, -45.0, 1000.0);
+    };
+    const Viewpoint overview("", -90.0, 0.0, 0.0, 0.0, -89.0, 3.0 * osg::WGS_84_RADIUS_EQUATOR);
+    const std::tuple<Viewpoint, Viewpoint, double> flights[] = {
+        {over(30.0, 80.0), over(100.0, 90.0), 2.0},
+        {over(100.0, 80.0, -70.0), over(30.0, 90.0), 2.0},
+        {over(-60.0, -80.0), over(-120.0, -90.0), 2.0},
+        {over(30.0, 90.0), over(100.0, 80.0), 2.0},
+        {overview, over(30.0, 90.0), 1.0},
+        {over(30.0, 89.5), over(30.0, 90.0), 2.0},
+        {over(30.0, 85.0), over(-150.0, 85.0, 180.0), 2.0},
+        {over(30.0, 85.0), over(-140.0, 85.0, 180.0), 2.0},
+        {over(-60.0, -85.0, 30.0), over(120.0, -85.0, -120.0), 2.0},
+        {over(30.0, 90.0, 10.0), over(100.0, 90.0, -20.0), 2.0},
+        {over(kBeijing.x, kBeijing.y, 170.0), over(30.0, 50.0, -170.0), 3.0}};
+    for (const auto& [from, to, seconds] : flights) {
+        rig.camera->setViewpoint(from);
+        rig.step();
+        rig.camera->setViewpoint(to, seconds);
+        const FrameTurns turns = rig.runFlight();
+
+        const double pace = 1.5 * std::abs(turnBetween(from, to)) * CameraRig::kFrameSeconds / seconds;
+        const std::string flight = from.toString() + " to " + to.toString();
+        EXPECT_LE(turns.aboutVertical, pace + kOffGeodesic) << flight;
+        EXPECT_NEAR(std::remainder(headingOver(placeOf(to)) - headingOf(to), 360.0), 0.0, 1e-6) << flight;
+        EXPECT_THAT(rig.focalPoint(), IsNear(rig.worldOf(placeOf(to)), 1e-6)) << flight;
     }
 }

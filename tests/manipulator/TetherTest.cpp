@@ -12,6 +12,18 @@ struct RecordsTethers : Map3DManipulator::TetherCallback
     std::vector<osg::Node*> nodes;
 };
 
+/// Of a node: rolled 30 degrees, pitched 10 and turned a radian.
+osg::Matrixd rolledAndPitched()
+{
+    return osg::Matrixd::rotate(osg::DegreesToRadians(30.0), osg::Y_AXIS) *
+           osg::Matrixd::rotate(osg::DegreesToRadians(10.0), osg::X_AXIS) *
+           osg::Matrixd::rotate(1.0, osg::Z_AXIS);
+}
+
+/// Degrees for each frame: what the short flights of these tests add to a turn of the camera as they carry it
+/// a kilometre or so over the curved earth.
+constexpr double kTravel = 0.1;
+
 class Tether : public testing::Test
 {
 protected:
@@ -123,6 +135,22 @@ TEST_F(Tether, AFlightThatIsRedirectedOnItsWayToANodeGoesOnFromWhereItIs)
     EXPECT_THAT(rig.focalPoint(), IsNear(onTheWay, 10.0));
 }
 
+TEST_F(Tether, AFlightToTheNodeTakesOnItsTurnAsItGoes)
+{
+    aircraft->setMatrix(rolledAndPitched() * aircraft->getMatrix());
+    for (const TetherMode mode : {TetherMode::CenterAndHeading, TetherMode::CenterAndRotation}) {
+        rig.jumpTo({116.1, 40.0}, 0.0, -30.0, 500.0);
+        rig.camera->getSettings()->setTetherMode(mode);
+        const osg::Matrixd start = rig.camera->getMatrix();
+        constexpr double kSeconds = 2.0;
+        rig.camera->setTetherNode(aircraft, kSeconds);
+        const FrameTurns turns = rig.runFlight();
+
+        const double turn = osg::RadiansToDegrees(angleBetween(start, rig.camera->getMatrix()));
+        EXPECT_LE(turns.whole, 1.5 * turn * CameraRig::kFrameSeconds / kSeconds + kTravel) << int(mode);
+    }
+}
+
 TEST_F(Tether, EndingItLeavesTheCameraWhereItIs)
 {
     const std::pair<const char*, std::function<void()>> endings[] = {
@@ -135,12 +163,33 @@ TEST_F(Tether, EndingItLeavesTheCameraWhereItIs)
     // node, and so at most 20 degrees down over the ground: a flatter view than 10 degrees down would be
     // pitched down as the tether ends, which a camera left flat over the ground is.
     const std::pair<const char*, osg::Matrixd> attitudes[] = {
-        {"turned", osg::Matrixd::rotate(1.0, osg::Z_AXIS)},
-        {"rolled and pitched", osg::Matrixd::rotate(osg::DegreesToRadians(30.0), osg::Y_AXIS) *
-                                   osg::Matrixd::rotate(osg::DegreesToRadians(10.0), osg::X_AXIS) *
-                                   osg::Matrixd::rotate(1.0, osg::Z_AXIS)}};
+        {"turned", osg::Matrixd::rotate(1.0, osg::Z_AXIS)}, {"rolled and pitched", rolledAndPitched()}};
+    // The flights that may follow, each with the heading and pitch that it flies to and its seconds.
+    struct Flight
+    {
+        const char* name;
+        std::function<std::tuple<double, double, double>(const Place&)> start;
+    };
+    const Flight flights[] = {
+        {"a right double click",
+         [&](const Place&) {
+             rig.sendDoubleClick(CameraRig::kMiddle, Event::RIGHT_MOUSE_BUTTON);
+             return std::tuple(rig.heading(), rig.pitch(), 1.0);
+         }},
+        {"the home key",
+         [&](const Place& place) {
+             rig.camera->setHomeViewpoint({"", place.x + 0.2, place.y, 0.0, 60.0, -50.0, 2000.0}, 2.0);
+             rig.sendKey(Event::KEYDOWN, Event::KEY_Space);
+             rig.sendKey(Event::KEYUP, Event::KEY_Space);
+             return std::tuple(60.0, -50.0, 2.0);
+         }},
+        {"a host's viewpoint", [&](const Place& place) {
+             rig.camera->setViewpoint({"", place.x, place.y + 0.1, 0.0, -40.0, -35.0, 800.0}, 2.0);
+             return std::tuple(-40.0, -35.0, 2.0);
+         }}};
     rig.camera->getSettings()->setBreakTetherActions({ActionType::Pan});
     rig.camera->getSettings()->setMaxOffset(40.0, 10.0);
+    int next = 0;
     for (const Place place : {kBeijing, kSantiago, Place{180.0, 20.0}}) {
         for (const auto& [attitude, rotation] : attitudes) {
             for (const TetherMode mode : {TetherMode::CenterAndHeading, TetherMode::CenterAndRotation}) {
@@ -156,9 +205,25 @@ TEST_F(Tether, EndingItLeavesTheCameraWhereItIs)
 
                     ending();
                     rig.step();
-                    EXPECT_FALSE(rig.camera->isTethering()) << name;
-                    EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(following))
-                        << name << ", mode " << int(mode) << ", " << attitude << ", at " << place.x;
+                    const std::string tether = std::string(name) + ", mode " + std::to_string(int(mode)) +
+                                               ", " + attitude + ", at " + std::to_string(place.x);
+                    EXPECT_FALSE(rig.camera->isTethering()) << tether;
+                    EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(following)) << tether;
+
+                    // The flight that follows takes away the roll that the node left as it goes, at no
+                    // greater pace than its turns of heading and pitch, and ends with a level horizon.
+                    const Flight& flight = flights[next++ % std::size(flights)];
+                    const double roll = rollOf(rig.camera->getMatrix(), rig.camera->getDistance());
+                    const double heading = rig.heading(), pitch = rig.pitch();
+                    const auto [toHeading, toPitch, seconds] = flight.start(place);
+                    const FrameTurns turns = rig.runFlight();
+                    const double turn = std::abs(roll) +
+                                        std::abs(std::remainder(toHeading - heading, 360.0)) +
+                                        std::abs(toPitch - pitch);
+                    EXPECT_LE(turns.ofTop, 1.5 * turn * CameraRig::kFrameSeconds / seconds + kTravel)
+                        << flight.name << " after " << tether;
+                    EXPECT_NEAR(rollOf(rig.camera->getMatrix(), rig.camera->getDistance()), 0.0, 1e-6)
+                        << flight.name << " after " << tether;
                 }
             }
         }
