@@ -55,6 +55,13 @@ void TileNode::bindNormalTexture()
     getStateSet()->addUniform(new osg::Uniform("oe_tile_normalTexMatrix", matrix));
 }
 
+bool TileNode::hasHeightsAsNewAs(const TileModel& model) const
+{
+    // Out of date, it stands for no revision of the heights: the invalidation may have changed them.
+    return _model && _model->elevationData.hf && !_outOfDate &&
+           _model->heightsRevision >= model.heightsRevision;
+}
+
 const char* TileNode::obstacleToCopyingNormals(const TileNode& that) const
 {
     if (!getNormalTexture() || !that.getNormalTexture())

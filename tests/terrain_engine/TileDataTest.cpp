@@ -166,6 +166,59 @@ TEST_F(TileData, FetchesTheNeighboursWhoseParentsAreLive)
     EXPECT_EQ(beside->heightsRevision, MapFrame(map).getHeightsRevision());
 }
 
+TEST_F(TileData, TakesTheNeighboursHeightsThatAreCurrentAndTheOthersOnceTheyAre)
+{
+    options.normalizeEdges() = true;
+    live->setRevisioningEnabled(true);
+    const auto syncRevision = [&] { live->setMapRevision(MapFrame(map).getRevision()); };
+    std::atomic<float> steepness = 1.0f;
+    addElevation(*map, relief([&](double x, double) { return float(steepness * x / 100); }));
+    const auto eastOf = [](const TileModel& model) {
+        return model.elevationData.neighbors.getNeighbor(1, 0);
+    };
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"an image layer added", [&] { addImage(*map, paint(kRed)); }},
+        {"a model layer added", [&] { map->addModelLayer(new ModelLayer(ConfigOptions())); }},
+        {"a region invalidated",
+         [&] {
+             steepness = 2.0f;
+             live->setDirty(flatExtent(0, 0, kSide, kSide), 0, 99);
+         }},
+        {"an elevation layer added", [&] { addElevation(*map, relief(eastwardSlope)); }}};
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        syncRevision();
+        addLiveTile(1, 0, 0);
+        addLiveTile(1, 1, 0);
+        change();
+        syncRevision();
+        // Its own parent is built again, and that of its eastern neighbour is not yet.
+        addLiveTile(1, 0, 0);
+        const osg::ref_ptr<TileNode> tile = addLiveTile(2, 1, 1);
+        const auto builtMeanwhile = modelOf(2, 1, 1);
+        EXPECT_EQ(tile->getTileModel()->revision, MapFrame(map).getRevision());
+        // A change that leaves the heights alone leaves every field.
+        const bool heightsChanged =
+            std::string(name) == "a region invalidated" || std::string(name) == "an elevation layer added";
+        EXPECT_EQ(eastOf(*tile->getTileModel()) == nullptr, heightsChanged);
+        EXPECT_FALSE(tile->isDirty());
+
+        addLiveTile(1, 1, 0);
+        EXPECT_EQ(tile->isDirty(), heightsChanged) << "the edges are shaded as the neighbour's";
+        EXPECT_FALSE(tile->hasStaleData());
+        const osg::ref_ptr<TileNode> arrivedMeanwhile =
+            new TileNode(builtMeanwhile->tileKey, builtMeanwhile, {});
+        live->add(*arrivedMeanwhile);
+        EXPECT_EQ(arrivedMeanwhile->isDirty(), heightsChanged);
+        const osg::ref_ptr<TileNode> rebuilt = addLiveTile(2, 1, 1);
+        ASSERT_NE(eastOf(*rebuilt->getTileModel()), nullptr);
+        EXPECT_FLOAT_EQ(eastOf(*rebuilt->getTileModel())->getHeight(16, 0),
+                        modelOf(2, 2, 1)->elevationData.hf->getHeight(16, 0));
+        EXPECT_FALSE(rebuilt->isDirty());
+    }
+}
+
 TEST_F(TileData, NormalMapsStartAtTheirLevelAndAreSharedBeyondTheData)
 {
     options.normalMaps() = true;
@@ -181,12 +234,14 @@ TEST_F(TileData, NormalMapsStartAtTheirLevelAndAreSharedBeyondTheData)
     EXPECT_FLOAT_EQ((osg::Vec3() * *beyond->getNormalTexMatrix()).y(), 0.5f);
 }
 
-TEST_F(TileData, NeighboursShareTheEdgesOfTheirNormalMapsWhicheverComesFirst)
+TEST_F(TileData, NeighboursShareTheEdgesOfTheirNormalMapsWhicheverComesFirstAndWhenReplaced)
 {
     options.normalMaps() = true;
     // Creases along the tiles' edges, so that the two sides disagree there.
-    addElevation(*map,
-                 relief([](double x, double y) { return float(std::abs(x - 8000) + std::abs(y - 8000)); }));
+    std::atomic<double> steepness = 1.0;
+    addElevation(*map, relief([&](double x, double y) {
+        return float(steepness * (std::abs(x - 8000) + std::abs(y - 8000)));
+    }));
     const auto imageOf = [](const TileNode* tile) { return tile->getNormalTexture()->getImage(0); };
     const osg::Image* east = imageOf(addLiveTile(1, 1, 0));
     const osg::Image* own = imageOf(addLiveTile(1, 0, 0));
@@ -196,6 +251,15 @@ TEST_F(TileData, NeighboursShareTheEdgesOfTheirNormalMapsWhicheverComesFirst)
     EXPECT_NE(own->getColor(255, 100), east->getColor(0, 100));
     EXPECT_EQ(own->getColor(100, 0), south->getColor(100, 256));
     EXPECT_NE(own->getColor(100, 1), south->getColor(100, 256));
+
+    // New heights, and the neighbours are built again, one after the other as in a group.
+    steepness = -2.0;
+    live->setDirty(flatExtent(0, 0, kSide, kSide), 0, 99);
+    const osg::Image* newEast = imageOf(addLiveTile(1, 1, 0));
+    const osg::Image* newSouth = imageOf(addLiveTile(1, 0, 1));
+    EXPECT_NE(newEast->getColor(0, 100), east->getColor(0, 100));
+    EXPECT_EQ(own->getColor(256, 100), newEast->getColor(0, 100));
+    EXPECT_EQ(own->getColor(100, 0), newSouth->getColor(100, 256));
 }
 
 TEST_F(TileData, TheRegistryRemovesOnlyTheVeryTileAndDirtiesOnlyThoseNamed)
