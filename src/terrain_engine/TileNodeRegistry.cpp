@@ -14,16 +14,19 @@ bool meets(const TileKey& key, const GeoExtent& extent, unsigned minLevel, unsig
     return key.getLOD() >= minLevel && key.getLOD() <= maxLevel && key.getExtent().intersects(extent, false);
 }
 
-/// East and south. Of two tiles that share an edge, only one needs to take the other's.
+/// East and south, in the order in which a tile takes their edges. Of two tiles that share an edge, only one
+/// needs to take the other's. The corner that four tiles share is then the south-eastern one's own, which the
+/// southern one holds once it has taken its eastern neighbour's edge.
 std::array<TileKey, 2> edgeSources(const TileKey& key)
 {
     return {key.createNeighborKey(1, 0), key.createNeighborKey(0, 1)};
 }
 
-/// West and north: those that take a tile's edges.
-std::array<TileKey, 2> edgeTakers(const TileKey& key)
+/// West, north and north-west, in the order in which they take a tile's edges again: those that hold its
+/// edges or its corner. The north-western one takes that corner from the other two, so it goes last.
+std::array<TileKey, 3> edgeTakers(const TileKey& key)
 {
-    return {key.createNeighborKey(-1, 0), key.createNeighborKey(0, -1)};
+    return {key.createNeighborKey(-1, 0), key.createNeighborKey(0, -1), key.createNeighborKey(-1, -1)};
 }
 
 /// The keys of the next level whose neighbours may have a tile of this key as their parent: its children
@@ -158,15 +161,21 @@ TileNode* TileNodeRegistry::find(const TileKey& key) const
     return found == _tiles.end() ? nullptr : found->second.get();
 }
 
+void TileNodeRegistry::takeEdges(TileNode& tile) const
+{
+    for (const TileKey& key : edgeSources(tile.getKey()))
+        if (const TileNode* source = find(key))
+            tile.notifyOfArrival(*source);
+}
+
 void TileNodeRegistry::shareEdges(TileNode& arrived)
 {
-    // Also when it replaces a tile, whose edges those beside it took: they take the new ones.
-    for (const TileKey& key : edgeSources(arrived.getKey()))
-        if (const TileNode* source = find(key))
-            arrived.notifyOfArrival(*source);
+    takeEdges(arrived);
+    // Also when it replaces a tile, whose edges those beside it took, with corners that they took through
+    // others: all of them again, so that what they hold does not hang on the order of arrival.
     for (const TileKey& key : edgeTakers(arrived.getKey()))
         if (TileNode* taker = find(key))
-            taker->notifyOfArrival(arrived);
+            takeEdges(*taker);
 }
 
 void TileNodeRegistry::redoEdgesBeside(TileNode& arrived)

@@ -65,8 +65,10 @@ private:
     bool missedAnInvalidation(const TileNode& tile) const;
     /// Null when the key has no tile. Under the lock.
     TileNode* find(const TileKey& key) const;
-    /// It takes the edge normals of the neighbours to its east and south, and those to its west and north
-    /// take its own, whichever of them came first.
+    /// The edge normals of the neighbours to its east and south.
+    void takeEdges(TileNode& tile) const;
+    /// It takes its neighbours' edge normals, and those to its west, north and north-west take its own,
+    /// whichever of them came first.
     void shareEdges(TileNode& arrived);
     /// Marks the tiles that left out heights which it, or another tile, now brings.
     void redoEdgesBeside(TileNode& arrived);

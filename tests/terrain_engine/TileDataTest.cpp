@@ -260,6 +260,13 @@ TEST_F(TileData, NeighboursShareTheEdgesOfTheirNormalMapsWhicheverComesFirstAndW
     EXPECT_NE(newEast->getColor(0, 100), east->getColor(0, 100));
     EXPECT_EQ(own->getColor(256, 100), newEast->getColor(0, 100));
     EXPECT_EQ(own->getColor(100, 0), newSouth->getColor(100, 256));
+
+    // The four meet at a corner, which is the south-eastern tile's, whatever the order.
+    const osg::Image* southEast = imageOf(addLiveTile(1, 1, 1));
+    const osg::Vec4 corner = southEast->getColor(0, 256);
+    EXPECT_EQ(own->getColor(256, 0), corner);
+    EXPECT_EQ(newEast->getColor(0, 0), corner);
+    EXPECT_EQ(newSouth->getColor(256, 256), corner);
 }
 
 TEST_F(TileData, TheRegistryRemovesOnlyTheVeryTileAndDirtiesOnlyThoseNamed)
