@@ -242,31 +242,29 @@ TEST_F(TileData, NeighboursShareTheEdgesOfTheirNormalMapsWhicheverComesFirstAndW
     addElevation(*map, relief([&](double x, double y) {
         return float(steepness * (std::abs(x - 8000) + std::abs(y - 8000)));
     }));
-    const auto imageOf = [](const TileNode* tile) { return tile->getNormalTexture()->getImage(0); };
-    const osg::Image* east = imageOf(addLiveTile(1, 1, 0));
-    const osg::Image* own = imageOf(addLiveTile(1, 0, 0));
-    const osg::Image* south = imageOf(addLiveTile(1, 0, 1));
+    const auto texel = [](const osg::ref_ptr<TileNode>& tile, int s, int t) {
+        return tile->getNormalTexture()->getImage(0)->getColor(s, t);
+    };
+    const auto east = addLiveTile(1, 1, 0), own = addLiveTile(1, 0, 0), south = addLiveTile(1, 0, 1);
 
-    EXPECT_EQ(own->getColor(256, 100), east->getColor(0, 100));
-    EXPECT_NE(own->getColor(255, 100), east->getColor(0, 100));
-    EXPECT_EQ(own->getColor(100, 0), south->getColor(100, 256));
-    EXPECT_NE(own->getColor(100, 1), south->getColor(100, 256));
+    EXPECT_EQ(texel(own, 256, 100), texel(east, 0, 100));
+    EXPECT_NE(texel(own, 255, 100), texel(east, 0, 100));
+    EXPECT_EQ(texel(own, 100, 0), texel(south, 100, 256));
+    EXPECT_NE(texel(own, 100, 1), texel(south, 100, 256));
 
     // New heights, and the neighbours are built again, one after the other as in a group.
     steepness = -2.0;
     live->setDirty(flatExtent(0, 0, kSide, kSide), 0, 99);
-    const osg::Image* newEast = imageOf(addLiveTile(1, 1, 0));
-    const osg::Image* newSouth = imageOf(addLiveTile(1, 0, 1));
-    EXPECT_NE(newEast->getColor(0, 100), east->getColor(0, 100));
-    EXPECT_EQ(own->getColor(256, 100), newEast->getColor(0, 100));
-    EXPECT_EQ(own->getColor(100, 0), newSouth->getColor(100, 256));
+    const auto newEast = addLiveTile(1, 1, 0), newSouth = addLiveTile(1, 0, 1);
+    EXPECT_NE(texel(newEast, 0, 100), texel(east, 0, 100));
+    EXPECT_EQ(texel(own, 256, 100), texel(newEast, 0, 100));
+    EXPECT_EQ(texel(own, 100, 0), texel(newSouth, 100, 256));
 
     // The four meet at a corner, which is the south-eastern tile's, whatever the order.
-    const osg::Image* southEast = imageOf(addLiveTile(1, 1, 1));
-    const osg::Vec4 corner = southEast->getColor(0, 256);
-    EXPECT_EQ(own->getColor(256, 0), corner);
-    EXPECT_EQ(newEast->getColor(0, 0), corner);
-    EXPECT_EQ(newSouth->getColor(256, 256), corner);
+    const osg::Vec4 corner = texel(addLiveTile(1, 1, 1), 0, 256);
+    EXPECT_EQ(texel(own, 256, 0), corner);
+    EXPECT_EQ(texel(newEast, 0, 0), corner);
+    EXPECT_EQ(texel(newSouth, 256, 256), corner);
 }
 
 TEST_F(TileData, TheRegistryRemovesOnlyTheVeryTileAndDirtiesOnlyThoseNamed)
