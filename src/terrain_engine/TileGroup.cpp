@@ -123,9 +123,10 @@ bool TileGroup::isDueForUpdate()
 {
     if (!hasDirtyTile() && !hasPartialTile())
         return false;
-    // Tiles inherit from their parent what the layers lack at their level, so the parent goes first.
+    // Tiles inherit from their parent what the layers lack at their level, so the parent goes first. Its
+    // edge normals are its own.
     const osg::ref_ptr<TileNode> parent = _liveTiles->get(_key);
-    return !parent || (!parent->isDirty() && !parent->isPartial());
+    return !parent || (!parent->hasStaleData() && !parent->isPartial());
 }
 
 osg::ref_ptr<TileGroup::UpdateAgent> TileGroup::agentIfNeeded(const osg::FrameStamp* now)

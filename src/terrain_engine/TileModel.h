@@ -9,6 +9,7 @@
 #include <osg/observer_ptr>
 
 #include <map>
+#include <vector>
 
 namespace osgEarth::Drivers::KQTerrainEngine {
 
@@ -102,6 +103,9 @@ public:
     Revision heightsRevision = kNoRevision;
     /// The live registry's generation as the build began: data read before an invalidation is out of date.
     unsigned generation = 0;
+    /// The keys of the live neighbours' parents whose heights were older than its own, so that it shaded the
+    /// edges that they border from its own heights alone.
+    std::vector<TileKey> neighborParentsLeftOut;
     const TileKey tileKey;
     const osg::ref_ptr<GeoLocator> tileLocator;
     std::map<UID, ColorData> colorData;

@@ -4,6 +4,8 @@
 #include "terrain_engine/BuildColorData.h"
 #include "terrain_engine/TileLoadProfile.h"
 
+#include <algorithm>
+
 namespace osgEarth::Drivers::KQTerrainEngine {
 namespace {
 
@@ -21,7 +23,7 @@ osg::ref_ptr<osg::HeightField> createFlatField(const TileModel& model, unsigned 
 /// none, though its revision may be the map's: a region of the map was invalidated under it.
 Revision revisionOfData(const TileNode& tile)
 {
-    return tile.isDirty() ? kNoRevision : tile.getTileModel()->revision;
+    return tile.hasStaleData() ? kNoRevision : tile.getTileModel()->revision;
 }
 
 /// The revision of the map's heights that a live tile's heights stand for. A change that left the heights as
@@ -29,13 +31,6 @@ Revision revisionOfData(const TileNode& tile)
 Revision heightsRevisionOf(const TileNode& tile)
 {
     return tile.isOutOfDate() ? kNoRevision : tile.getTileModel()->heightsRevision;
-}
-
-/// Whether the data of a live tile are as new as those that a model was made from, so that the model may take
-/// some of them and still count as new as it does.
-bool isNoOlder(const TileNode& tile, const TileModel& than)
-{
-    return revisionOfData(tile) >= than.revision && heightsRevisionOf(tile) >= than.heightsRevision;
 }
 
 } // namespace
@@ -131,15 +126,20 @@ void TileModelFactory::fetchNeighbors(TileModel& model, const MapFrame& frame, P
             if ((x == 0 && y == 0) || !key.valid())
                 continue;
             const osg::ref_ptr<TileNode> parent = _liveTiles->get(key.createParentKey());
-            const TileModel* parentModel = parent ? parent->getTileModel() : nullptr;
+            if (!parent || !parent->getTileModel()->elevationData.hf)
+                continue; // The edge is shaded from the tile's own heights alone.
             // The tile would count as current with the out-of-date heights of a neighbour along its edges.
-            // Left out, as beside a parent that is not live, the edge is shaded from its own heights alone.
-            if (parentModel && parentModel->elevationData.hf && isNoOlder(*parent, model)) {
-                const HFValue heights =
-                    _hfCache->getOrCreateHeightField(frame, key, parentModel->elevationData.hf,
-                                                     heightsRevisionOf(*parent), model.generation, progress);
-                model.elevationData.neighbors.setNeighbor(x, y, heights.hf);
+            // Left out, they are taken once that parent has been built again (TileNodeRegistry::add).
+            if (!parent->hasHeightsAsNewAs(model)) {
+                std::vector<TileKey>& leftOut = model.neighborParentsLeftOut;
+                if (std::find(leftOut.begin(), leftOut.end(), parent->getKey()) == leftOut.end())
+                    leftOut.push_back(parent->getKey());
+                continue;
             }
+            const HFValue heights =
+                _hfCache->getOrCreateHeightField(frame, key, parent->getTileModel()->elevationData.hf,
+                                                 heightsRevisionOf(*parent), model.generation, progress);
+            model.elevationData.neighbors.setNeighbor(x, y, heights.hf);
         }
     }
 }

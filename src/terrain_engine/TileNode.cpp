@@ -55,6 +55,13 @@ void TileNode::bindNormalTexture()
     getStateSet()->addUniform(new osg::Uniform("oe_tile_normalTexMatrix", matrix));
 }
 
+bool TileNode::hasHeightsAsNewAs(const TileModel& model) const
+{
+    // Out of date, it stands for no revision of the heights: the invalidation may have changed them.
+    return _model && _model->elevationData.hf && !_outOfDate &&
+           _model->heightsRevision >= model.heightsRevision;
+}
+
 const char* TileNode::obstacleToCopyingNormals(const TileNode& that) const
 {
     if (!getNormalTexture() || !that.getNormalTexture())
@@ -82,19 +89,30 @@ void TileNode::notifyOfArrival(const TileNode& that)
     }
 
     osg::Image* image = getNormalTexture()->getImage(0);
-    const ImageUtils::PixelReader read(that.getNormalTexture()->getImage(0));
+    const ImageUtils::PixelReader read(that.getNormalTexture()->getImage(0)), own(image);
     const ImageUtils::PixelWriter write(image);
+    const int east = image->s() - 1, north = image->t() - 1;
+    bool changed = false;
+    const auto take = [&](int fromS, int fromT, int toS, int toT) {
+        const osg::Vec4 texel = read(fromS, fromT);
+        if (texel != own(toS, toT)) {
+            write(texel, toS, toT);
+            changed = true;
+        }
+    };
     if (that._key == _key.createNeighborKey(1, 0)) {
-        for (int t = 0; t < image->t(); ++t)
-            write(read(0, t), image->s() - 1, t);
+        for (int t = 0; t <= north; ++t)
+            take(0, t, east, t);
     } else if (that._key == _key.createNeighborKey(0, 1)) {
-        for (int s = 0; s < image->s(); ++s)
-            write(read(s, image->t() - 1), s, 0);
+        for (int s = 0; s <= east; ++s)
+            take(s, north, s, 0);
     } else {
         OE_INFO << kLogTag << "Unhandled notify\n";
         return;
     }
-    image->dirty();
+    // Taken again, as a neighbour arrives, an edge is mostly the same, and costs no upload.
+    if (changed)
+        image->dirty();
 }
 
 void TileNode::accept(osg::NodeVisitor& visitor)

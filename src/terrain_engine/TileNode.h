@@ -24,12 +24,23 @@ public:
     const osg::BoundingBox& getCullBox() const { return _cullBox; }
     void setCullBox(const osg::BoundingBox& box) { _cullBox = box; }
 
-    /// Whether it must be built again: it is out of date, or of another revision than the map. Any thread.
-    bool isDirty() const { return _model && (_outOfDate || _model->revision != _mapRevision); }
+    /// Whether it must be built again: its data are stale, or it can now shade its edges as its neighbours
+    /// do. Any thread.
+    bool isDirty() const { return hasStaleData() || _edgesToRedo; }
+    /// Whether its data no longer stand for the map: it is out of date, or of another revision than the map.
+    bool hasStaleData() const { return _model && (_outOfDate || _model->revision != _mapRevision); }
     /// A region of the map was invalidated under it: none of its data stands for the map as it is.
     bool isOutOfDate() const { return _outOfDate; }
     void setOutOfDate() { _outOfDate = true; }
     void setMapRevision(Revision revision) { _mapRevision = revision; }
+
+    /// Whether its heights are as new as those that a model was made from, so that the model may take them
+    /// for its edges. A change of the map that leaves the heights alone leaves them current; an invalidated
+    /// region does not, whenever the build that read them began.
+    bool hasHeightsAsNewAs(const TileModel& model) const;
+    /// Its model left out the heights of a neighbour whose parent has been built again since, as new as its
+    /// own: built again, it shades that edge as the neighbour does. Its data stay current.
+    void setEdgesToRedo() { _edgesToRedo = true; }
 
     /// Whether it was built while a layer failed for a reason that may pass, such as a server that is down,
     /// or from a parent that was: it then lacks data that exists, and its TileGroup builds it again.
@@ -69,6 +80,7 @@ private:
     const osg::ref_ptr<const TileModel> _model;
     std::atomic<Revision> _mapRevision{kNoRevision};
     std::atomic<bool> _outOfDate{false};
+    std::atomic<bool> _edgesToRedo{false};
     bool _partial = false;
     Revision _modifierRevision = kNoRevision;
     osg::ref_ptr<osg::RefMatrixf> _normalTexMat;

@@ -1,13 +1,11 @@
 #include "terrain_engine/TileNodeRegistry.h"
 
-#include "earth/core/Notify.h"
-
 #include <algorithm>
+#include <vector>
 
 namespace osgEarth::Drivers::KQTerrainEngine {
 namespace {
 
-constexpr const char* kLogTag = "[TileNodeRegistry] ";
 /// Far more than there are loads under way at once. A build older than all of them counts as out of date.
 constexpr std::size_t kMostInvalidationsKept = 64;
 
@@ -16,10 +14,39 @@ bool meets(const TileKey& key, const GeoExtent& extent, unsigned minLevel, unsig
     return key.getLOD() >= minLevel && key.getLOD() <= maxLevel && key.getExtent().intersects(extent, false);
 }
 
-/// East and south. Of two tiles that share an edge, only one needs to take the other's.
-std::array<TileKey, 2> awaitedNeighbors(const TileKey& key)
+/// East and south, in the order in which a tile takes their edges. Of two tiles that share an edge, only one
+/// needs to take the other's. The corner that four tiles share is then the south-eastern one's own, which the
+/// southern one holds once it has taken its eastern neighbour's edge.
+std::array<TileKey, 2> edgeSources(const TileKey& key)
 {
     return {key.createNeighborKey(1, 0), key.createNeighborKey(0, 1)};
+}
+
+/// West, north and north-west, in the order in which they take a tile's edges again: those that hold its
+/// edges or its corner. The north-western one takes that corner from the other two, so it goes last.
+std::array<TileKey, 3> edgeTakers(const TileKey& key)
+{
+    return {key.createNeighborKey(-1, 0), key.createNeighborKey(0, -1), key.createNeighborKey(-1, -1)};
+}
+
+/// The keys of the next level whose neighbours may have a tile of this key as their parent: its children
+/// and those around them.
+std::vector<TileKey> keysBeside(const TileKey& key)
+{
+    constexpr int kFirst = -1, kLast = 2; // Around the two children on each side.
+    const TileKey northWest = key.createChildKey(0);
+    std::vector<TileKey> keys;
+    for (int x = kFirst; x <= kLast; ++x)
+        for (int y = kFirst; y <= kLast; ++y)
+            if (const TileKey beside = northWest.createNeighborKey(x, y); beside.valid())
+                keys.push_back(beside);
+    return keys;
+}
+
+bool leftOut(const TileModel& model, const TileKey& neighborParent)
+{
+    const std::vector<TileKey>& keys = model.neighborParentsLeftOut;
+    return std::find(keys.begin(), keys.end(), neighborParent) != keys.end();
 }
 
 } // namespace
@@ -81,10 +108,8 @@ void TileNodeRegistry::add(TileNode& tile)
     // Its data may have been read before the region was invalidated, though it arrives after.
     if (missedAnInvalidation(tile))
         tile.setOutOfDate();
-    notifyWaitingTiles(tile);
-    for (const TileKey& neighbor : awaitedNeighbors(tile.getKey()))
-        if (neighbor.valid())
-            startListeningFor(neighbor, tile);
+    shareEdges(tile);
+    redoEdgesBeside(tile);
 }
 
 bool TileNodeRegistry::remove(const TileNode& tile)
@@ -93,8 +118,6 @@ bool TileNodeRegistry::remove(const TileNode& tile)
     const auto found = _tiles.find(tile.getKey());
     if (found == _tiles.end() || found->second != &tile)
         return false;
-    for (const TileKey& neighbor : awaitedNeighbors(tile.getKey()))
-        stopListeningFor(neighbor, tile.getKey());
     _tiles.erase(found);
     return true;
 }
@@ -107,7 +130,6 @@ void TileNodeRegistry::releaseAll(ResourceReleaser& releaser)
         for (const auto& [key, tile] : _tiles)
             released.emplace_back(tile);
         _tiles.clear();
-        _notifiers.clear();
         _invalidations.clear();
         _forgottenGeneration = ++_generation;
     }
@@ -133,36 +155,44 @@ void TileNodeRegistry::run(const ConstOperation& operation) const
     operation(_tiles);
 }
 
-void TileNodeRegistry::notifyWaitingTiles(const TileNode& arrived)
+TileNode* TileNodeRegistry::find(const TileKey& key) const
 {
-    const auto waiting = _notifiers.extract(arrived.getKey());
-    if (!waiting)
-        return;
-    for (const TileKey& key : waiting.mapped())
-        if (const auto found = _tiles.find(key); found != _tiles.end())
-            found->second->notifyOfArrival(arrived);
+    const auto found = key.valid() ? _tiles.find(key) : _tiles.end();
+    return found == _tiles.end() ? nullptr : found->second.get();
 }
 
-void TileNodeRegistry::startListeningFor(const TileKey& awaited, TileNode& waiting)
+void TileNodeRegistry::takeEdges(TileNode& tile) const
 {
-    const auto found = _tiles.find(awaited);
-    const bool isThere = found != _tiles.end();
-    OE_DEBUG << kLogTag << waiting.getKey().str() << " listened for " << awaited.str()
-             << (isThere ? ", but it was already in the repo.\n" : ".\n");
-    if (isThere)
-        waiting.notifyOfArrival(*found->second);
-    else
-        _notifiers[awaited].insert(waiting.getKey());
+    for (const TileKey& key : edgeSources(tile.getKey()))
+        if (const TileNode* source = find(key))
+            tile.notifyOfArrival(*source);
 }
 
-void TileNodeRegistry::stopListeningFor(const TileKey& awaited, const TileKey& waiting)
+void TileNodeRegistry::shareEdges(TileNode& arrived)
 {
-    const auto found = _notifiers.find(awaited);
-    if (found == _notifiers.end())
-        return;
-    found->second.erase(waiting);
-    if (found->second.empty())
-        _notifiers.erase(found);
+    takeEdges(arrived);
+    // Also when it replaces a tile, whose edges those beside it took, with corners that they took through
+    // others: all of them again, so that what they hold does not hang on the order of arrival.
+    for (const TileKey& key : edgeTakers(arrived.getKey()))
+        if (TileNode* taker = find(key))
+            takeEdges(*taker);
+}
+
+void TileNodeRegistry::redoEdgesBeside(TileNode& arrived)
+{
+    // The tiles of the next level that left out its heights, as it was out of date, can take them now.
+    for (const TileKey& key : keysBeside(arrived.getKey())) {
+        TileNode* beside = find(key);
+        const TileModel* model = beside ? beside->getTileModel() : nullptr;
+        if (model && leftOut(*model, arrived.getKey()) && arrived.hasHeightsAsNewAs(*model))
+            beside->setEdgesToRedo();
+    }
+
+    // And a tile whose build left out heights that became current meanwhile.
+    if (const TileModel* model = arrived.getTileModel())
+        for (const TileKey& key : model->neighborParentsLeftOut)
+            if (const TileNode* parent = find(key); parent && parent->hasHeightsAsNewAs(*model))
+                arrived.setEdgesToRedo();
 }
 
 } // namespace osgEarth::Drivers::KQTerrainEngine

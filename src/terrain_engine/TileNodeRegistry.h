@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <set>
 
 namespace osgEarth::Drivers::KQTerrainEngine {
 
@@ -64,9 +63,15 @@ private:
     };
 
     bool missedAnInvalidation(const TileNode& tile) const;
-    void notifyWaitingTiles(const TileNode& arrived);
-    void startListeningFor(const TileKey& awaited, TileNode& waiting);
-    void stopListeningFor(const TileKey& awaited, const TileKey& waiting);
+    /// Null when the key has no tile. Under the lock.
+    TileNode* find(const TileKey& key) const;
+    /// The edge normals of the neighbours to its east and south.
+    void takeEdges(TileNode& tile) const;
+    /// It takes its neighbours' edge normals, and those to its west, north and north-west take its own,
+    /// whichever of them came first.
+    void shareEdges(TileNode& arrived);
+    /// Marks the tiles that left out heights which it, or another tile, now brings.
+    void redoEdgesBeside(TileNode& arrived);
 
     const std::string _name;
     const osg::ref_ptr<TilePolytopeRegistry> _modifiers;
@@ -77,8 +82,6 @@ private:
     mutable std::mutex _tilesMutex;
     bool _revisioningEnabled = false;
     TileNodeMap _tiles;
-    /// For a key that has no tile, the keys of the tiles that wait for one.
-    std::map<TileKey, std::set<TileKey>> _notifiers;
     /// The latest, for the builds that are still under way.
     std::deque<Invalidation> _invalidations;
     /// Of those no longer kept, and of the last releaseAll(), the latest generation.

@@ -389,6 +389,64 @@ TEST_F(Paging, SettlesToTheNewHeightsWhereverTheCameraWentMeanwhile)
     }
 }
 
+/// The keys of the clean tiles whose own normal map differs from their eastern or southern neighbour's along
+/// the edge that they share. The corner texels are left out: four tiles meet there.
+std::vector<std::string> seamsOfNormalMaps(MapNode& node)
+{
+    std::map<TileKey, const osg::Image*> images;
+    for (const TileNode* tile : findAll<TileNode>(node))
+        if (!tile->isDirty() && tile->getNormalTexture() && !tile->getTileModel()->normalData.fallbackData)
+            images[tile->getKey()] = tile->getNormalTexture()->getImage(0);
+    std::vector<std::string> seams;
+    for (const auto& [key, own] : images) {
+        const auto east = images.find(key.createNeighborKey(1, 0));
+        const auto south = images.find(key.createNeighborKey(0, 1));
+        const int last = own->s() - 1;
+        for (int k = 1; k < last; ++k) {
+            if ((east != images.end() && own->getColor(last, k) != east->second->getColor(0, k)) ||
+                (south != images.end() && own->getColor(k, 0) != south->second->getColor(k, last))) {
+                seams.push_back(key.str());
+                break;
+            }
+        }
+    }
+    return seams;
+}
+
+TEST_F(Paging, KeepsTheEdgesOfNormalMapsSharedWhenTilesAreBuiltAgain)
+{
+    std::atomic<float> steepness = 1.0f;
+    const Source heights = relief(
+        [&](double x, double y) { return float(steepness * 300 * std::sin(x / 700) * std::cos(y / 900)); },
+        5);
+    addImage(*map, paint(kRed, 5));
+    addElevation(*map, heights);
+    const Keys keys = {{"incremental_update", "true"}, {"max_lod", "5"}, {"normal_maps", "true"}};
+    MapViewer viewer(nodeOf(map, keys), 64, 64);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a region invalidated with new heights",
+         [&] {
+             steepness = 2.0f;
+             engineOf(viewer.mapNode()).invalidateRegion(flatExtent(0, 0, kSide, kSide), 0, 99);
+         }},
+        {"an elevation layer added", [&] {
+             addElevation(
+                 *map,
+                 relief([](double x, double y) { return float(200 * std::cos(x / 500 + y / 800)); }, 5));
+         }}};
+    viewer.lookAt({5000, 7000, 0}, 4000, -60);
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        viewer.settle();
+        EXPECT_THAT(seamsOfNormalMaps(viewer.mapNode()), testing::IsEmpty());
+        const std::size_t requested = heights->requests().size();
+        for (int frame = 0; frame < 100; ++frame)
+            viewer.frame();
+        EXPECT_EQ(heights->requests().size(), requested) << "a settled view asks for nothing";
+    }
+}
+
 TEST_F(Paging, RefinesFurtherOnceAFinerLayerIsAddedIncrementally)
 {
     MapViewer viewer(nodeOf(map, {{"incremental_update", "true"}}), 64, 64);

@@ -166,6 +166,59 @@ TEST_F(TileData, FetchesTheNeighboursWhoseParentsAreLive)
     EXPECT_EQ(beside->heightsRevision, MapFrame(map).getHeightsRevision());
 }
 
+TEST_F(TileData, TakesTheNeighboursHeightsThatAreCurrentAndTheOthersOnceTheyAre)
+{
+    options.normalizeEdges() = true;
+    live->setRevisioningEnabled(true);
+    const auto syncRevision = [&] { live->setMapRevision(MapFrame(map).getRevision()); };
+    std::atomic<float> steepness = 1.0f;
+    addElevation(*map, relief([&](double x, double) { return float(steepness * x / 100); }));
+    const auto eastOf = [](const TileModel& model) {
+        return model.elevationData.neighbors.getNeighbor(1, 0);
+    };
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"an image layer added", [&] { addImage(*map, paint(kRed)); }},
+        {"a model layer added", [&] { map->addModelLayer(new ModelLayer(ConfigOptions())); }},
+        {"a region invalidated",
+         [&] {
+             steepness = 2.0f;
+             live->setDirty(flatExtent(0, 0, kSide, kSide), 0, 99);
+         }},
+        {"an elevation layer added", [&] { addElevation(*map, relief(eastwardSlope)); }}};
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        syncRevision();
+        addLiveTile(1, 0, 0);
+        addLiveTile(1, 1, 0);
+        change();
+        syncRevision();
+        // Its own parent is built again, and that of its eastern neighbour is not yet.
+        addLiveTile(1, 0, 0);
+        const osg::ref_ptr<TileNode> tile = addLiveTile(2, 1, 1);
+        const auto builtMeanwhile = modelOf(2, 1, 1);
+        EXPECT_EQ(tile->getTileModel()->revision, MapFrame(map).getRevision());
+        // A change that leaves the heights alone leaves every field.
+        const bool heightsChanged =
+            std::string(name) == "a region invalidated" || std::string(name) == "an elevation layer added";
+        EXPECT_EQ(eastOf(*tile->getTileModel()) == nullptr, heightsChanged);
+        EXPECT_FALSE(tile->isDirty());
+
+        addLiveTile(1, 1, 0);
+        EXPECT_EQ(tile->isDirty(), heightsChanged) << "the edges are shaded as the neighbour's";
+        EXPECT_FALSE(tile->hasStaleData());
+        const osg::ref_ptr<TileNode> arrivedMeanwhile =
+            new TileNode(builtMeanwhile->tileKey, builtMeanwhile, {});
+        live->add(*arrivedMeanwhile);
+        EXPECT_EQ(arrivedMeanwhile->isDirty(), heightsChanged);
+        const osg::ref_ptr<TileNode> rebuilt = addLiveTile(2, 1, 1);
+        ASSERT_NE(eastOf(*rebuilt->getTileModel()), nullptr);
+        EXPECT_FLOAT_EQ(eastOf(*rebuilt->getTileModel())->getHeight(16, 0),
+                        modelOf(2, 2, 1)->elevationData.hf->getHeight(16, 0));
+        EXPECT_FALSE(rebuilt->isDirty());
+    }
+}
+
 TEST_F(TileData, NormalMapsStartAtTheirLevelAndAreSharedBeyondTheData)
 {
     options.normalMaps() = true;
@@ -181,21 +234,37 @@ TEST_F(TileData, NormalMapsStartAtTheirLevelAndAreSharedBeyondTheData)
     EXPECT_FLOAT_EQ((osg::Vec3() * *beyond->getNormalTexMatrix()).y(), 0.5f);
 }
 
-TEST_F(TileData, NeighboursShareTheEdgesOfTheirNormalMapsWhicheverComesFirst)
+TEST_F(TileData, NeighboursShareTheEdgesOfTheirNormalMapsWhicheverComesFirstAndWhenReplaced)
 {
     options.normalMaps() = true;
     // Creases along the tiles' edges, so that the two sides disagree there.
-    addElevation(*map,
-                 relief([](double x, double y) { return float(std::abs(x - 8000) + std::abs(y - 8000)); }));
-    const auto imageOf = [](const TileNode* tile) { return tile->getNormalTexture()->getImage(0); };
-    const osg::Image* east = imageOf(addLiveTile(1, 1, 0));
-    const osg::Image* own = imageOf(addLiveTile(1, 0, 0));
-    const osg::Image* south = imageOf(addLiveTile(1, 0, 1));
+    std::atomic<double> steepness = 1.0;
+    addElevation(*map, relief([&](double x, double y) {
+        return float(steepness * (std::abs(x - 8000) + std::abs(y - 8000)));
+    }));
+    const auto texel = [](const osg::ref_ptr<TileNode>& tile, int s, int t) {
+        return tile->getNormalTexture()->getImage(0)->getColor(s, t);
+    };
+    const auto east = addLiveTile(1, 1, 0), own = addLiveTile(1, 0, 0), south = addLiveTile(1, 0, 1);
 
-    EXPECT_EQ(own->getColor(256, 100), east->getColor(0, 100));
-    EXPECT_NE(own->getColor(255, 100), east->getColor(0, 100));
-    EXPECT_EQ(own->getColor(100, 0), south->getColor(100, 256));
-    EXPECT_NE(own->getColor(100, 1), south->getColor(100, 256));
+    EXPECT_EQ(texel(own, 256, 100), texel(east, 0, 100));
+    EXPECT_NE(texel(own, 255, 100), texel(east, 0, 100));
+    EXPECT_EQ(texel(own, 100, 0), texel(south, 100, 256));
+    EXPECT_NE(texel(own, 100, 1), texel(south, 100, 256));
+
+    // New heights, and the neighbours are built again, one after the other as in a group.
+    steepness = -2.0;
+    live->setDirty(flatExtent(0, 0, kSide, kSide), 0, 99);
+    const auto newEast = addLiveTile(1, 1, 0), newSouth = addLiveTile(1, 0, 1);
+    EXPECT_NE(texel(newEast, 0, 100), texel(east, 0, 100));
+    EXPECT_EQ(texel(own, 256, 100), texel(newEast, 0, 100));
+    EXPECT_EQ(texel(own, 100, 0), texel(newSouth, 100, 256));
+
+    // The four meet at a corner, which is the south-eastern tile's, whatever the order.
+    const osg::Vec4 corner = texel(addLiveTile(1, 1, 1), 0, 256);
+    EXPECT_EQ(texel(own, 256, 0), corner);
+    EXPECT_EQ(texel(newEast, 0, 0), corner);
+    EXPECT_EQ(texel(newSouth, 256, 256), corner);
 }
 
 TEST_F(TileData, TheRegistryRemovesOnlyTheVeryTileAndDirtiesOnlyThoseNamed)
