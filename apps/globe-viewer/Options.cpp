@@ -31,7 +31,7 @@ Keys go to the view that was last pointed at or clicked; a window manager may wa
   U        print the statistics
   w        wire frame, points, filled          b, l, t  back faces, lighting, textures on or off
   c        save a picture of the view          M        start or stop saving every frame
-           (as screen_shot_0_N.jpg in the working folder; the viewer says where each went)
+           (in the working folder, as screen_shot_*.jpg; the viewer says where each went)
 
 Maps given together are shown side by side. Their views share pans and zooms, but each keeps its own turn
 and tilt.)";
