@@ -391,6 +391,7 @@ TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
         // Opening a FIFO waits for the other end, perhaps for good.
         {viewerCommand({missingMap, "--screenshot", fifo("fifo.png")}), "fifo.png: it is not a file"},
         {viewerCommand({fifo("fifo.earth")}), "fifo.earth: it is not a file"},
+        {viewerCommand({bareMap, "--model", fifo("fifo.osgb"), "--at=0,0,0"}), "fifo.osgb: it is not a file"},
         {viewerCommand({"--size", "100", "--screenshot", "shot.png"}), "--size: expected WIDTHxHEIGHT"},
         {viewerCommand({"--viewpoint=1,2,3"}), "--viewpoint"},
         {viewerCommand({"--hide=0,91,5"}), "latitude"},
