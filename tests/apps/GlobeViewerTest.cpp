@@ -338,9 +338,10 @@ TEST_F(GlobeViewer, TheCaptureKeySaysWhereEachPictureWentOrWhyItCouldNot)
     std::filesystem::create_directories(_folder.file("screen_shot_0_0.jpg"));
     ASSERT_NO_FATAL_FAILURE(start({_sampleMap, kOverAfrica, "--size=180x120"}, _folder.path()));
     const std::regex saved("Saved a picture of the view as (\\S+)\n");
+    std::string errors; // which the match points into
     std::smatch match;
     ASSERT_TRUE(inputLeadsTo("key c sleep 0.5", [&] {
-        const std::string errors = _viewer->errors();
+        errors = _viewer->errors();
         return std::regex_search(errors, match, saved);
     })) << _viewer->errors();
     EXPECT_THAT(_viewer->errors(), HasSubstr("Cannot save a picture of the view as " +
