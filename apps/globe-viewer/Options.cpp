@@ -1,9 +1,11 @@
 #include "Options.h"
 
 #include "helpers/PathUtil.h"
+#include "terrainhide/CModifyTerrain.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <iomanip>
 #include <sstream>
@@ -19,14 +21,20 @@ constexpr const char* kControls = R"(Mouse:
   double click                fly closer (with Ctrl, or the right button: away)
   hover, click                highlight, select an element (Ctrl+click adds to the selection)
 
-Keys:
+Keys go to the view that was last pointed at or clicked; a window manager may want a click first.
   arrows   pan                                 Space    fly home, unless the camera is locked
-  m        fly to the model                    v        print the viewpoint
+  m        fly to the model                    v        print the view's viewpoint, as --viewpoint takes it
   x        make the selection transparent, or opaque again
   Escape   clear the selection and the camera's lock
-  y        hide or show the overlays           u, U     step through four pages of statistics, print them
+  y        hide or show the overlays
+  u        step through four pages of statistics; the fifth press hides them
+  U        print the statistics
   w        wire frame, points, filled          b, l, t  back faces, lighting, textures on or off
-  c        save a picture of the view          M        start or stop saving every frame)";
+  c        save a picture of the view          M        start or stop saving every frame
+           (in the working folder, as screen_shot_*.jpg; the viewer says where each went)
+
+Maps given together are shown side by side. Their views share pans and zooms, but each keeps its own turn
+and tilt.)";
 
 constexpr int kMaxWindowSide = 16384;
 
@@ -44,6 +52,12 @@ constexpr double kHighestHeight = 1e8;
 constexpr double kShortestRange = 1.0; // the camera's own least distance
 constexpr double kLongestRange = 1e8;
 
+/// The widest circle that --hide takes, in whole metres.
+std::string largestRadius()
+{
+    return std::to_string(std::lround(CModifyTerrain::kLargestRadius));
+}
+
 /// Why a field of a place option cannot make a picture, or empty.
 std::string complaintAbout(const std::string& field, double value)
 {
@@ -53,8 +67,9 @@ std::string complaintAbout(const std::string& field, double value)
         return "the height must lie between -12000 and 100000000 metres";
     if (field == "RANGE" && (value < kShortestRange || value > kLongestRange))
         return "the range must lie between 1 and 100000000 metres";
-    if (field == "RADIUS" && value <= 0.0)
-        return "the radius must be greater than 0";
+    if (field == "RADIUS" && (value <= 0.0 || value > CModifyTerrain::kLargestRadius))
+        return "the radius must be greater than 0 and at most " + largestRadius() +
+               " metres, about a quarter of the way round the earth";
     return {};
 }
 
@@ -135,7 +150,7 @@ void describe(CLI::App& app, Arguments& arguments)
     addPlaceOption(app, "--viewpoint", arguments.viewpoint, "LON,LAT,HEIGHT,HEADING,PITCH,RANGE",
                    "What the camera looks at, and from where");
     addPlaceOption(app, "--hide", arguments.hide, "LON,LAT,RADIUS",
-                   "Hides the terrain tiles that meet a circle");
+                   "Hides the terrain tiles that meet a circle, of at most " + largestRadius() + " m");
     addSizeOption(app, arguments.size);
     app.add_option("--screenshot", arguments.screenshot,
                    "Saves the window once everything has loaded, and exits")

@@ -1,11 +1,12 @@
 #include "Screenshot.h"
 
+#include "earth/core/Files.h"
 #include "platform/CWinThread.h"
 #include "platform/WindowPicture.h"
 
 #include <osg/Image>
 #include <osgDB/FileNameUtils>
-#include <osgDB/Registry>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,24 +56,34 @@ osg::ref_ptr<osg::Image> toImage(const WindowPicture& picture)
     return image;
 }
 
-/// Whether the file can be made or written, found out by opening it. It is left as it was.
+/// Whether a file can be made beside the one that a link, if any, leads to, as the picture is written to a
+/// new file there before it takes the target's name. Nothing is left behind.
 std::error_code openingError(const std::string& file)
 {
-    std::error_code ignored;
-    const bool existed = std::filesystem::exists(file, ignored);
-    std::FILE* opened = std::fopen(file.c_str(), "a");
+    std::error_code error;
+    const std::filesystem::path target =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(file), error);
+    if (error)
+        return error;
+    const std::string probe = target.string() + "." + std::to_string(getpid()) + ".probe";
+    std::FILE* opened = std::fopen(probe.c_str(), "wx");
     if (!opened)
         return {errno, std::generic_category()};
     std::fclose(opened);
-    if (!existed)
-        std::filesystem::remove(file, ignored);
+    std::remove(probe.c_str());
     return {};
 }
 
+/// Whether the writer can make such a picture in memory, from where it goes to the disk.
 bool canWriteImagesAs(const std::string& extension)
 {
-    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
-    return writer && (writer->supportedFeatures() & osgDB::ReaderWriter::FEATURE_WRITE_IMAGE);
+    const osg::ref_ptr<osg::Image> pixel = new osg::Image;
+    pixel->allocateImage(1, 1, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    try {
+        return !osgEarth::encodeImage(*pixel, extension).empty();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -86,6 +97,10 @@ void checkScreenshotCanBeSaved(const std::string& file, int width, int height)
                                  "the name needs an extension, such as .png, for the kind of picture");
     if (!canWriteImagesAs(extension))
         throw std::runtime_error(failure + "pictures cannot be written as ." + extension);
+    // The picture takes the place of a file only. Opening a FIFO to write would wait for a reader.
+    if (std::error_code ignored;
+        std::filesystem::exists(file, ignored) && !std::filesystem::is_regular_file(file, ignored))
+        throw std::runtime_error(failure + "it is not a file");
     if (const std::error_code error = openingError(file))
         throw std::runtime_error(failure + error.message());
 
@@ -107,6 +122,9 @@ void saveScreenshot(const CWnd& window, const std::vector<GlobeView>& views, con
     const std::optional<WindowPicture> picture = CaptureWindow(window.GetSafeHwnd());
     if (!picture)
         throw std::runtime_error("cannot save " + file + ": the window does not lie wholly on the screen");
-    if (!osgDB::Registry::instance()->writeImage(*toImage(*picture), file, nullptr).success())
-        throw std::runtime_error("cannot write the picture " + file);
+    try {
+        osgEarth::replaceImageFile(*toImage(*picture), file);
+    } catch (const std::exception& error) {
+        throw std::runtime_error("cannot save " + file + ": " + error.what());
+    }
 }

@@ -57,12 +57,15 @@ HighLightManager& HighLightManager::GetInstance()
 
 bool HighLightManager::LoadSetting(const CString& path)
 {
-    const auto styles = ReadHighLightStyles(path);
+    auto styles = ReadHighLightStyles(path);
     if (!styles)
         return false;
     const std::lock_guard lock(_mutex);
-    for (const HighLightStyle& style : *styles)
-        _styles[style.name] = style;
+    // Moved, not copied, as a style's texts can be large.
+    for (HighLightStyle& style : *styles) {
+        const CString name = style.name;
+        _styles[name] = std::move(style);
+    }
     return true;
 }
 

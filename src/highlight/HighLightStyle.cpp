@@ -1,18 +1,16 @@
 #include "highlight/HighLightStyle.h"
 
+#include "earth/core/Files.h"
 #include "earth/core/Notify.h"
 #include "helpers/StringConvUtil.h"
 #include "host/xml/CFileToolkit.h"
 #include "host/xml/CXmlDocument.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <sstream>
+#include <algorithm>
 
 namespace {
+
+using osgEarth::FileContent;
 
 constexpr const wchar_t* kStyleNameAttribute = L"StyleName";
 constexpr const wchar_t* kHighLightFileAttribute = L"HighLightFile";
@@ -21,58 +19,45 @@ constexpr const wchar_t* kUnHighLightFileAttribute = L"UnHighLightFile";
 /// Some editors begin a file with it, and no shader compiler accepts it.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-struct FileContent
-{
-    std::string text;
-    /// Null when the text is the whole file.
-    const char* failure = nullptr;
-};
-
-/// What is checked is what is read: one descriptor serves both, so that nothing can be put in the file's
-/// place in between. It is opened without waiting, as opening a FIFO or a device would wait, perhaps for
-/// good.
 FileContent ReadRegularFile(const CString& path)
 {
-    const int descriptor =
-        ::open(StringConvUtil::UnicodeToANSI(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return {{}, errno == ENOENT || errno == ENOTDIR ? "there is no such file" : "it cannot be read"};
+    return osgEarth::readRegularFile(StringConvUtil::UnicodeToANSI(path));
+}
 
-    FileContent content;
-    struct stat status = {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        content.failure = "it is not a file";
-    } else {
-        char buffer[1 << 16];
-        for (ssize_t got = 0; (got = ::read(descriptor, buffer, sizeof buffer)) != 0;) {
-            if (got > 0) {
-                content.text.append(buffer, std::size_t(got));
-            } else if (errno != EINTR) {
-                content.failure = "it cannot be read";
-                break;
-            }
-        }
+/// Ends every line in "\n" alone, in place, as a style file can be as large as memory allows.
+void EndLinesInNewLines(std::string& text)
+{
+    std::size_t kept = 0;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        std::size_t lineEnd = end;
+        if (lineEnd > from && text[lineEnd - 1] == '\r')
+            --lineEnd;
+        // Never ahead of the text that it moves, so nothing is overwritten before it is moved.
+        std::copy(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(lineEnd),
+                  text.begin() + std::ptrdiff_t(kept));
+        kept += lineEnd - from;
+        if (kept == text.size())
+            text.push_back('\n'); // the last line had no end: the file's reader left room for one
+        else
+            text[kept] = '\n';
+        ++kept;
+        from = end + 1;
     }
-    ::close(descriptor);
-    return content;
+    text.resize(kept);
 }
 
 /// Every line ends in "\n". Gives "" for what is not a readable file.
 std::string ReadTextFile(const CString& path)
 {
-    const FileContent file = ReadRegularFile(path);
+    FileContent file = ReadRegularFile(path);
     if (file.failure)
         return {};
-    std::istringstream lines(file.text);
-    std::string text;
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        text.append(line).append("\n");
-    }
+    std::string& text = file.bytes;
+    EndLinesInNewLines(text);
     if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
         text.erase(0, kByteOrderMark.size());
-    return text;
+    return std::move(text);
 }
 
 /// Null once the document holds the file, else the reason why it cannot.
@@ -81,7 +66,7 @@ const char* Load(toolkit::CXmlDocument& document, const CString& path)
     const FileContent file = ReadRegularFile(path);
     if (file.failure)
         return file.failure;
-    if (!document.LoadBuffer(file.text.data(), file.text.size(), toolkit::kDetectFormat))
+    if (!document.LoadBuffer(file.bytes.data(), file.bytes.size(), toolkit::kDetectFormat))
         return "it is not well-formed XML";
     return nullptr;
 }

@@ -15,6 +15,12 @@ class MapNode;
 class VELTRIX_API CModifyTerrain
 {
 public:
+    /// The widest circle, in metres, that is hidden as it is wherever its centre lies: about a quarter of the
+    /// way round the earth. The terrain is hidden inside the cone from the earth's centre through the circle,
+    /// which holds the circle only while it is convex; on the equator it stops being so just beyond this.
+    /// A wider circle hides less, and one wider than a hemisphere the cap on the far side of the earth.
+    static constexpr double kLargestRadius = 9985000.0;
+
     /// For drawing such a circle on the map.
     static osgEarth::Symbology::Style createStyle();
 

@@ -7,9 +7,12 @@
 
 #include <gmock/gmock.h>
 #include <osgDB/ReadFile>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <regex>
 #include <sstream>
 
 using support::waitUntil;
@@ -52,9 +55,11 @@ protected:
     GlobeViewer() { support::usePrivateDesktop(); }
 
     /// With no window manager the window lies at the screen's corner, so both have the same coordinates.
-    void start(const Arguments& arguments)
+    void start(const Arguments& arguments, const std::string& workingFolder = ".")
     {
-        _viewer.emplace(viewerCommand(arguments));
+        Arguments command = viewerCommand(arguments);
+        command.insert(command.begin(), {"env", "--chdir", workingFolder});
+        _viewer.emplace(command);
         ASSERT_TRUE(waitUntil([&] { return !(_window = xdotool("search --name ^Veltrix.Globe$")).empty(); }));
 
         // Input is lost until a view has drawn, and the rightmost one is the last to.
@@ -314,6 +319,40 @@ TEST_F(GlobeViewer, AScreenshotShowsTheMapAndWhatIsHiddenOfIt)
     EXPECT_LT((whole->getColor(3, 156) - holed->getColor(3, 156)).length(), 0.02);
 }
 
+TEST_F(GlobeViewer, AScreenshotThatCannotBeWrittenLeavesTheFormerFileAsItWas)
+{
+    const std::string former = _folder.write("shots/shot.png", "the picture before");
+    // As if the disk filled up as the picture was written. The limit is in blocks of 512 bytes.
+    support::Process viewer({"sh", "-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"",
+                             support::builtFile("bin/globe-viewer"), _sampleMap, "--size=240x160",
+                             "--screenshot", former});
+    EXPECT_EQ(viewer.wait(), 1);
+    EXPECT_EQ(viewer.errors(), "globe-viewer: cannot save " + former + ": File too large\n");
+    EXPECT_EQ(support::readFile(former), "the picture before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_folder.file("shots")), {}), 1);
+}
+
+TEST_F(GlobeViewer, TheCaptureKeySaysWhereEachPictureWentOrWhyItCouldNot)
+{
+    // The first picture's name is taken by a folder.
+    std::filesystem::create_directories(_folder.file("screen_shot_0_0.jpg"));
+    ASSERT_NO_FATAL_FAILURE(start({_sampleMap, kOverAfrica, "--size=180x120"}, _folder.path()));
+    const std::regex saved("Saved a picture of the view as (\\S+)\n");
+    std::string errors; // which the match points into
+    std::smatch match;
+    ASSERT_TRUE(inputLeadsTo("key c sleep 0.5", [&] {
+        errors = _viewer->errors();
+        return std::regex_search(errors, match, saved);
+    })) << _viewer->errors();
+    EXPECT_THAT(_viewer->errors(), HasSubstr("Cannot save a picture of the view as " +
+                                             _folder.file("screen_shot_0_0.jpg") + ": it is not a file\n"));
+    const osg::ref_ptr<osg::Image> image = osgDB::readRefImageFile(match[1]);
+    ASSERT_TRUE(image) << match[1];
+    EXPECT_GT(image->s(), 90); // the view, inside the window's border
+    support::clickCloseButton(std::stoul(_window));
+    EXPECT_EQ(_viewer->wait(), 0);
+}
+
 TEST_F(GlobeViewer, AModelFileStandsWithZUp)
 {
     // A wall, 1 km wide and high, that faces south.
@@ -330,6 +369,10 @@ TEST_F(GlobeViewer, AModelFileStandsWithZUp)
 
 TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
 {
+    const auto fifo = [&](const std::string& name) {
+        EXPECT_EQ(mkfifo(_folder.file(name).c_str(), 0600), 0);
+        return _folder.file(name);
+    };
     const std::string bareMap = _folder.write("bare.earth", "<map/>");
     const std::string missingMap = _folder.file("missing.earth");
     const std::pair<Arguments, const char*> cases[] = {
@@ -346,11 +389,19 @@ TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
         {viewerCommand({missingMap, "--size=16000x30", "--screenshot", _folder.file("shot.png")}),
          "does not fit on the screen"},
         {viewerCommand({missingMap, "--screenshot", _folder.file("shot.xyz")}), "cannot be written as .xyz"},
+        // Opening a FIFO waits for the other end, perhaps for good.
+        {viewerCommand({missingMap, "--screenshot", fifo("fifo.png")}), "fifo.png: it is not a file"},
+        {viewerCommand({fifo("fifo.earth")}), "fifo.earth: it is not a file"},
+        {viewerCommand({bareMap, "--model", fifo("fifo.osgb"), "--at=0,0,0"}), "fifo.osgb: it is not a file"},
         {viewerCommand({"--size", "100", "--screenshot", "shot.png"}), "--size: expected WIDTHxHEIGHT"},
         {viewerCommand({"--viewpoint=1,2,3"}), "--viewpoint"},
         {viewerCommand({"--hide=0,91,5"}), "latitude"},
         {viewerCommand({"--hide=0,0,0"}), "--hide: the radius must be greater than 0"},
         {viewerCommand({"--hide=0,0,-5"}), "--hide: the radius must be greater than 0"},
+        // Wider circles hide less than they say, and those beyond a hemisphere the far side of the earth.
+        {viewerCommand({"--hide=0,0,1.5e7"}),
+         "--hide: the radius must be greater than 0 and at most 9985000"},
+        {viewerCommand({"--hide=0,0,1e30"}), "--hide: the radius must be greater than 0 and at most 9985000"},
         {viewerCommand({"--viewpoint=-84.25,36.59,552,0,-45,-5000"}), "--viewpoint: the range must lie"},
         {viewerCommand({"--viewpoint=-84.25,36.59,552,0,-45,0"}), "--viewpoint: the range must lie"},
         {viewerCommand({"--viewpoint=-84.25,36.59,552,0,-45,1e30"}), "--viewpoint: the range must lie"},

@@ -52,13 +52,41 @@ std::pair<std::string, std::string> includesOfEveryHeader(const std::filesystem:
     return {others, needing};
 }
 
-/// The first C++ block of the README's section on hosts.
-std::string readmeHostProgram()
+/// The first block of a language in the README's section on hosts, whose text holds the subject.
+std::string readmeHostBlock(const std::string& language, const std::string& subject = "")
 {
     const std::string readme = support::readFile(kSourceFolder / "README.md");
-    const std::size_t start = readme.find("```cpp\n", readme.find("## In a host")) + 7;
-    return readme.substr(start, readme.find("```", start) - start);
+    const std::string opening = "```" + language + "\n";
+    for (std::size_t start = readme.find(opening, readme.find("## In a host")); start != std::string::npos;
+         start = readme.find(opening, start)) {
+        start += opening.size();
+        const std::string block = readme.substr(start, readme.find("```", start) - start);
+        if (block.find(subject) != std::string::npos)
+            return block;
+    }
+    return {};
 }
+
+std::string readmeHostProgram()
+{
+    return readmeHostBlock("cpp");
+}
+
+/// A host that hands a model through the module's VTK classes, which it finds as the README says.
+constexpr const char* kVtkHost = R"(#include <meshtool/vtkOSGReader.h>
+#include <meshtool/vtkOSGWriter.h>
+
+#include <vtkPolyData.h>
+
+int main()
+{
+    vtkSmartPointer<vtkOSGReader> reader = vtkSmartPointer<vtkOSGReader>::New();
+    vtkSmartPointer<vtkOSGWriter> writer = vtkSmartPointer<vtkOSGWriter>::New();
+    writer->SetInputConnection(reader->GetOutputPort());
+    writer->Update();
+    return reader->GetOutput()->GetNumberOfPoints() == 0 ? 0 : 1;
+}
+)";
 
 /// The files under the folder that name the folder that the package was built from.
 std::vector<std::string> filesNamingTheSources(const std::filesystem::path& folder)
@@ -204,6 +232,23 @@ TEST(Installation, HoldsOnlyDataAndHeadersThatCompileAsTheReadmeSays)
 
     EXPECT_EQ(readmeHostProgram(), support::readFile(std::string(EXAMPLE_FOLDER) + "/main.cpp"))
         << "the example is built and run as the README shows it";
+}
+
+TEST(Installation, ServesAHostOfTheVtkClassesThatFindsVtkAsTheReadmeSays)
+{
+    const support::TempFolder folder;
+    const std::string prefix = folder.file("installed"), build = folder.file("build");
+    ASSERT_TRUE(succeeds({"cmake", "--install", support::builtFile(""), "--prefix", prefix}));
+    const std::string findVtk = readmeHostBlock("cmake", "find_package(VTK");
+    ASSERT_THAT(findVtk, testing::HasSubstr("COMPONENTS"));
+    folder.write("host/main.cpp", kVtkHost);
+    folder.write("host/CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(VtkHost CXX)\n"
+                                        "find_package(VeltrixGlobe 1.0 REQUIRED)\n"
+                                        "add_executable(my-host main.cpp)\n" +
+                                            findVtk);
+    ASSERT_TRUE(succeeds({"cmake", "-S", folder.file("host"), "-B", build, "-DCMAKE_PREFIX_PATH=" + prefix}));
+    ASSERT_TRUE(succeeds({"cmake", "--build", build}));
+    EXPECT_TRUE(succeeds({build + "/my-host"}));
 }
 
 // OSG's one log stream, which two threads can corrupt, and the X library's window size, which leaves a

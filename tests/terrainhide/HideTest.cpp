@@ -2,6 +2,7 @@
 #include "terrain_engine/TestMap.h"
 #include "terrainhide/CModifyTerrain.h"
 
+#include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
 
 using namespace testmap;
@@ -145,6 +146,44 @@ TEST_F(Hiding, ReachesTilesThatAreBuiltButNotYetInTheScene)
                                hide(*node, northEast, 100);
                            }),
                 testing::IsEmpty());
+}
+
+/// A speck of ground, a metre across, on the ellipsoid at a distance and bearing from a place.
+osg::ref_ptr<osg::Node> speckAway(double latitude, double longitude, double bearing, double metres)
+{
+    double toLatitude = 0, toLongitude = 0;
+    GeographicLib::Geodesic::WGS84().Direct(latitude, longitude, bearing, metres, toLatitude, toLongitude);
+    osg::Vec3d world;
+    GeographicLib::Geocentric::WGS84().Forward(toLatitude, toLongitude, 0, world.x(), world.y(), world.z());
+
+    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    for (const osg::Vec3& corner : {osg::Vec3(), osg::Vec3(1, 0, 0), osg::Vec3(0, 1, 0)})
+        corners->push_back(corner);
+    osg::ref_ptr<osg::Geometry> triangle = new osg::Geometry;
+    triangle->setVertexArray(corners);
+    triangle->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
+    osg::ref_ptr<osg::MatrixTransform> speck = new osg::MatrixTransform(osg::Matrix::translate(world));
+    speck->addChild(triangle);
+    return speck;
+}
+
+TEST(HidingCircle, HoldsWhatLiesWithinTheLargestRadiusWhereverItsCentreLies)
+{
+    // On the equator the circle comes nearest to failing: a little wider, and it hides less than it says.
+    const osg::ref_ptr<MapNode> node = nodeOf(new Map);
+    const double radius = CModifyTerrain::kLargestRadius;
+    for (const double latitude : {0.0, -30.0, 60.0, 89.9}) {
+        const double longitude = 10.0;
+        hide(*node, {longitude, latitude, 0}, radius);
+        const auto& circle = *engineOf(*node).getElevationModify();
+        for (double bearing = 0.0; bearing < 360.0; bearing += 5.0) {
+            for (const double share : {0.0, 0.5, 0.97})
+                EXPECT_TRUE(circle.intersectsNode(speckAway(latitude, longitude, bearing, share * radius)))
+                    << latitude << " " << bearing << " " << share;
+            EXPECT_FALSE(circle.intersectsNode(speckAway(latitude, longitude, bearing, 1.03 * radius)))
+                << latitude << " " << bearing;
+        }
+    }
 }
 
 TEST(HidingStyle, IsABlueLineAroundAPaleFillDrapedOnTheTerrain)

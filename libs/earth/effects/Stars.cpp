@@ -1,11 +1,12 @@
 #include "earth/effects/Stars.h"
 
+#include "earth/core/Files.h"
 #include "earth/core/Notify.h"
 #include "earth/core/StringUtils.h"
 #include "earth/effects/Ephemeris.h"
 
-#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace osgEarth::Util {
 namespace {
@@ -35,10 +36,13 @@ std::nullopt_t refuse(const std::string& path, const std::string& reason)
 
 std::optional<std::vector<Star>> readStars(const std::string& path)
 {
-    std::ifstream file(path);
+    const FileContent file = readRegularFile(path);
+    if (file.failure)
+        return refuse(path, file.failure);
+    std::istringstream lines(file.bytes);
     std::vector<Star> stars;
     std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
+    for (int number = 1; std::getline(lines, line); ++number) {
         line = trim(line);
         if (line.empty() || line.front() == '#')
             continue;
@@ -48,8 +52,6 @@ std::optional<std::vector<Star>> readStars(const std::string& path)
                                     " is not \"name, right ascension, declination, magnitude\"");
         stars.push_back(*star);
     }
-    if (!file.eof())
-        return refuse(path, "it cannot be read");
     return stars;
 }
 

@@ -62,6 +62,8 @@ std::vector<osg::Vec3d> distinctPoints(const OGRLinearRing& ring)
 MaskOutline readFile(const std::string& path)
 {
     registerGDALDrivers();
+    if (refuseSpecialFile(path))
+        throw std::runtime_error(path + " is not a file");
     const GDALDatasetUniquePtr file(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!file)
         throw std::runtime_error(path + " is missing or is no vector file");

@@ -1,5 +1,7 @@
 #include "earth/sources/GDALSupport.h"
 
+#include "earth/core/Files.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -20,6 +22,16 @@ double blockBytes(GDALDataset& dataset)
 }
 
 } // namespace
+
+bool refuseSpecialFile(const std::string& path)
+{
+    // GDAL would open it as it opens a file, and wait there for a writer. A folder is left to GDAL, as some
+    // formats are folders.
+    if (!isSpecialFile(path))
+        return false;
+    CPLError(CE_Failure, CPLE_OpenFailed, "it is not a file");
+    return true;
+}
 
 GDALErrors::GDALErrors()
 {
@@ -63,6 +75,8 @@ void registerGDALDrivers()
 GDALDatasetUniquePtr openRaster(const std::string& path, const char* const* drivers)
 {
     registerGDALDrivers();
+    if (refuseSpecialFile(path))
+        return nullptr;
 
     GDALDatasetUniquePtr dataset(
         GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VERBOSE_ERROR, drivers));

@@ -42,6 +42,10 @@ private:
 /// Needed before GDAL opens anything. Any thread, any number of times.
 void registerGDALDrivers();
 
+/// Whether the path leads to a FIFO, a device or a socket, which GDAL is not to open; if so, the reason is
+/// raised as a GDAL error.
+bool refuseSpecialFile(const std::string& path);
+
 /// Opens a raster that has a band, and whose blocks fit in memory. Otherwise null, with the reason raised as
 /// a GDAL error. `drivers` lists the formats allowed, and ends in null; without it, all are.
 GDALDatasetUniquePtr openRaster(const std::string& path, const char* const* drivers = nullptr);

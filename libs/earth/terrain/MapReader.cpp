@@ -1,10 +1,10 @@
 #include "earth/terrain/MapReader.h"
 
+#include "earth/core/Files.h"
 #include "earth/core/Notify.h"
 #include "earth/terrain/ConfigXML.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 
@@ -47,10 +47,10 @@ void warn(const Config& about, const std::string& message)
 
 Config readDocument(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file || !fs::is_regular_file(path))
-        throw std::runtime_error("It cannot be opened as a file");
-    Config document = configFromXML({std::istreambuf_iterator<char>(file), {}});
+    const FileContent file = readRegularFile(path);
+    if (file.failure)
+        throw std::runtime_error(file.failure);
+    Config document = configFromXML(file.bytes);
     if (document.key() != "map")
         throw std::runtime_error("Its root element is <" + document.key() + ">, not <map>");
     // Absolute, as layers open their files long after the working directory may have changed.

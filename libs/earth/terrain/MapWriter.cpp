@@ -1,15 +1,11 @@
 #include "earth/terrain/MapWriter.h"
 
+#include "earth/core/Files.h"
 #include "earth/core/Notify.h"
 #include "earth/map/MapFrame.h"
 #include "earth/terrain/ConfigXML.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -111,41 +107,12 @@ Config relocated(const Config& config, const fs::path& folder)
     return result;
 }
 
-void throwUnless(bool succeeded)
-{
-    if (!succeeded)
-        throw std::system_error(errno, std::generic_category());
-}
-
-/// Writes beside the file and renames, so that it is never seen, or left, half written.
-void replaceFile(const fs::path& target, const std::string& content)
-{
-    const fs::file_status former = fs::status(target);
-    if (fs::exists(former) && !fs::is_regular_file(former))
-        throw std::runtime_error("It is not a file");
-
-    const fs::path draft =
-        target.string() + "." + toString(getpid()) + "-" + toString(Registry::instance()->createUID());
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(draft.c_str(), "wbx"), std::fclose);
-    throwUnless(file != nullptr);
-    try {
-        if (fs::exists(former))
-            fs::permissions(draft, former.permissions());
-        throwUnless(std::fwrite(content.data(), 1, content.size(), file.get()) == content.size() &&
-                    std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0);
-        fs::rename(draft, target);
-    } catch (...) {
-        std::remove(draft.c_str());
-        throw;
-    }
-}
-
 } // namespace
 
 void writeMapFile(const MapNode& mapNode, const std::string& path)
 {
     const fs::path file = fs::absolute(path);
-    replaceFile(fs::weakly_canonical(file), configToXML(relocated(describe(mapNode), file.parent_path())));
+    replaceFile(file, configToXML(relocated(describe(mapNode), file.parent_path())));
 }
 
 } // namespace osgEarth

@@ -5,6 +5,7 @@
 #include "earth/terrain/MapNode.h"
 #include "globeview/maphelper/ArgumentList.h"
 #include "globeview/maphelper/LogTag.h"
+#include "globeview/maphelper/PictureToFile.h"
 #include "globeview/maphelper/SceneSetup.h"
 
 #include <osgDB/ReadFile>
@@ -96,7 +97,7 @@ void MapNodeHelper2::configureView(osgViewer::View* view) const
     statistics->setKeyEventPrintsOutStats('U');
     view->addEventHandler(statistics);
     view->addEventHandler(new osgGA::StateSetManipulator(view->getCamera()->getOrCreateStateSet()));
-    view->addEventHandler(new osgViewer::ScreenCaptureHandler);
+    view->addEventHandler(new osgViewer::ScreenCaptureHandler(new PictureToFile));
 }
 
 } // namespace osgEarth::Util

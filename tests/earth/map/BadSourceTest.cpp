@@ -7,6 +7,7 @@
 #include "support/WaitUntil.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using namespace osgEarth;
 using namespace support;
@@ -62,6 +63,9 @@ TEST_F(BadSource, ALayerThatCannotBeOpenedSaysWhyOnceAndIsDisabled)
     const std::string hugeStrips = _folder.file("strips.tif");
     runTool("gdal_create -outsize 2000000000 2 -a_ullr 0 1 1 0 -co SPARSE_OK=YES -co BIGTIFF=YES",
             {hugeStrips});
+    // GDAL would open it as a file, and wait for a writer.
+    const std::string fifo = _folder.file("fifo.tif");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct
     {
         std::string driver, url, reason;
@@ -76,6 +80,7 @@ TEST_F(BadSource, ALayerThatCannotBeOpenedSaysWhyOnceAndIsDisabled)
         {"gdal", virtualRaster("nan.vrt", "9", "nan,1,0,0,0,-1"), "pixel size"},
         {"gdal", virtualRaster("metres.vrt", "9", "500000,30,0,4000000,0,-30"), "not degrees"},
         {"gdal", hugeStrips, "too large"},
+        {"gdal", fifo, "fifo.tif\": it is not a file"},
         {"xyz", server.url("/{z}/{x}.png?key=secret"), "{y}"},
         {"tms", server.url("/missing.xml?key=secret"), "missing.xml\": the server answered 404"},
         {"tms", _folder.write("cut.xml", "<TileMap><SRS>"), "cut.xml\": its XML is malformed"},

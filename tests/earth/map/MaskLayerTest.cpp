@@ -3,6 +3,7 @@
 #include "support/Files.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using namespace osgEarth;
 using testing::AllOf;
@@ -46,8 +47,10 @@ TEST(MaskLayer, GivesTheRimOfAVectorFileInAnySystemWithScaledHeights)
 TEST(MaskLayer, WarnsOnceAndCutsNothingWhenItCannotBeRead)
 {
     const support::TempFolder folder;
+    ASSERT_EQ(mkfifo(folder.file("fifo.geojson").c_str(), 0600), 0);
     const std::pair<Config, const char*> cases[] = {
         {maskWith("url", folder.file("absent.geojson")), "absent.geojson"},
+        {maskWith("url", folder.file("fifo.geojson")), "fifo.geojson is not a file"},
         {maskWith("url", folder.write("cut.geojson", R"({"type": "Polygon", "coordi)")), "cut.geojson"},
         {maskWith("url", folder.write("a.geojson", R"({"type":"Point","coordinates":[1,2]})")), "no polygon"},
         {maskWith("geometry", "POLYGON((0 0, 1 1, 0 0))"), "three corners"},

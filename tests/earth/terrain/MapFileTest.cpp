@@ -8,6 +8,7 @@
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -210,6 +211,8 @@ TEST_F(MapFileTest, TheFileOverridesTheDefaultOptionsKeyByKey)
 
 TEST_F(MapFileTest, AMistakeGivesOneWarningAndTheRestLoads)
 {
+    // A reader would open it as a file, and wait for a writer.
+    ASSERT_EQ(mkfifo(folder.file("site/fifo.osgt").c_str(), 0600), 0);
     const std::pair<std::string, const char*> cases[] = {
         {"<teapot/>", "teapot"},
         {"<extensions><teapot/></extensions>", "teapot"},
@@ -224,6 +227,7 @@ TEST_F(MapFileTest, AMistakeGivesOneWarningAndTheRestLoads)
         {R"(<image name="lost" driver="gdal" url="absent.tif"/>)", "lost"},
         {R"(<image driver="gdal" url="data/grid.vrt" opacity="thin"/>)", "opacity"},
         {R"(<mask driver="teapot"/>)", "teapot"},
+        {R"(<model url="fifo.osgt"/>)", "fifo.osgt is not a file"},
         {R"(<model driver="teapot" url="data/plant.osgt"/>)", "teapot"},
         {R"(<model url="absent.osgt"/>)", "absent.osgt"},
         {R"(<model url="data/plant.osgt" location="10 95 0"/>)", "location"},

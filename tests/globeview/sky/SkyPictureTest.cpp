@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <osg/Material>
 #include <osg/PolygonMode>
+#include <sys/stat.h>
 
 using namespace osgEarth;
 using support::EffectScene;
@@ -113,8 +114,13 @@ TEST_F(Sky, ShowsTheStarsOfAFileAndFallsBackFromABadOne)
 
     EXPECT_GT(litPixels(folder.write("bad.csv", "A, 1, 2, 3\nB, 1, north, 3\n")), 40);
     EXPECT_GT(litPixels(folder.file("missing.csv")), 40);
-    EXPECT_THAT(log.text(), testing::ContainsRegex("bad.csv.*line 2.*\n.*missing.csv"));
-    expectedWarnings = 2;
+    // Opening it to read would wait for a writer.
+    ASSERT_EQ(mkfifo(folder.file("fifo.csv").c_str(), 0600), 0);
+    EXPECT_GT(litPixels(folder.file("fifo.csv")), 40);
+    EXPECT_THAT(log.text(),
+                testing::ContainsRegex("bad.csv.*line 2.*\n.*missing.csv.*no such file.*\n.*fifo.csv"
+                                       ".*not a file"));
+    expectedWarnings = 3;
 }
 
 TEST_F(Sky, StaysFilledInAWireframeSceneUnlessAllowed)
