@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <array>
 #include <cstdlib>
 #include <thread>
 #include <utility>
@@ -126,6 +127,7 @@ public:
 
         set(CURLOPT_WRITEFUNCTION, &receive);
         set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_ERRORBUFFER, _errorText.data());
     }
 
     FetchResult get(const std::string& url, ProgressCallback* progress)
@@ -133,13 +135,14 @@ public:
         set(CURLOPT_URL, url.c_str());
         applyProxy();
 
+        _errorText[0] = '\0';
         const CURLcode error = perform(progress);
         std::string body = std::exchange(_body, {});
         if (error == CURLE_WRITE_ERROR)
             return FetchResult::failure(FetchResult::FAILED,
                                         "the answer is larger than " + std::to_string(_maxBytes) + " bytes");
         if (error != CURLE_OK)
-            return FetchResult::failure(classifyTransferError(error), curl_easy_strerror(error));
+            return FetchResult::failure(classifyTransferError(error), describe(error));
 
         long httpStatus = 0;
         curl_easy_getinfo(_handle.get(), CURLINFO_RESPONSE_CODE, &httpStatus);
@@ -153,6 +156,12 @@ private:
     void set(CURLoption option, T value)
     {
         curl_easy_setopt(_handle.get(), option, value);
+    }
+
+    /// libcurl's own account names the limit that a transfer reached, and the host that it could not reach.
+    std::string describe(CURLcode error) const
+    {
+        return _errorText[0] != '\0' ? _errorText.data() : curl_easy_strerror(error);
     }
 
     void applyProxy()
@@ -205,6 +214,7 @@ private:
                                                                            &curl_multi_cleanup};
     const std::size_t _maxBytes;
     std::string _body;
+    std::array<char, CURL_ERROR_SIZE> _errorText{};
 };
 
 void HTTPClient::setProxySettings(const std::optional<ProxySettings>& proxy)

@@ -2,6 +2,7 @@
 #include "earth/terrain/MapNode.h"
 #include "support/CapturedLog.h"
 #include "support/Files.h"
+#include "support/TileServer.h"
 
 #include <gmock/gmock.h>
 #include <osg/MatrixTransform>
@@ -210,6 +211,10 @@ TEST_F(MapFileTest, TheFileOverridesTheDefaultOptionsKeyByKey)
 
 TEST_F(MapFileTest, AMistakeGivesOneWarningAndTheRestLoads)
 {
+    support::TileServer silent([](const std::string&) {
+        return support::TileServer::Answer{200, "never sent"};
+    });
+    silent.setBehaviour(support::TileServer::HANG_UP);
     const std::pair<std::string, const char*> cases[] = {
         {"<teapot/>", "teapot"},
         {"<extensions><teapot/></extensions>", "teapot"},
@@ -227,6 +232,7 @@ TEST_F(MapFileTest, AMistakeGivesOneWarningAndTheRestLoads)
         {R"(<model driver="teapot" url="data/plant.osgt"/>)", "teapot"},
         {R"(<model url="absent.osgt"/>)", "absent.osgt"},
         {R"(<model url="data/plant.osgt" location="10 95 0"/>)", "location"},
+        {"<model url=\"" + silent.url("/plant.osgt") + "\"/>", "plant.osgt: Empty reply from server"},
     };
     for (const auto& [mistake, named] : cases) {
         SCOPED_TRACE(mistake);
