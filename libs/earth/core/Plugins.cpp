@@ -5,6 +5,14 @@
 #include <osgDB/Registry>
 
 namespace osgEarth {
+namespace {
+
+/// OpenSceneGraph's readers of whole models. Its other readers take images, archives or pseudo-files, which
+/// would only mislead in a list of what a model may be.
+const char* const kModelFormats[] = {"3dc", "3ds", "ac",  "bsp", "dae",  "dxf",  "flt",  "ive", "iv",  "lwo",
+                                     "lws", "md2", "obj", "osg", "osgb", "osgt", "osgx", "ply", "stl", "x"};
+
+} // namespace
 
 osg::ref_ptr<osg::Object> createFromPlugin(const std::string& extension, const osgDB::Options* options)
 {
@@ -17,6 +25,18 @@ osg::ref_ptr<osg::Object> createFromPlugin(const std::string& extension, const o
     if (!plugin)
         return nullptr;
     return plugin->readObject("." + name, options).getObject();
+}
+
+std::string readableModelFormats()
+{
+    osgDB::Registry& registry = *osgDB::Registry::instance();
+    std::string formats;
+    for (const char* extension : kModelFormats) {
+        const osgDB::ReaderWriter* reader = registry.getReaderWriterForExtension(extension);
+        if (reader && (reader->supportedFeatures() & osgDB::ReaderWriter::FEATURE_READ_NODE))
+            formats += (formats.empty() ? "" : ", ") + std::string(extension);
+    }
+    return formats;
 }
 
 } // namespace osgEarth

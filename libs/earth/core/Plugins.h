@@ -15,4 +15,8 @@ namespace osgEarth {
 osg::ref_ptr<osg::Object> createFromPlugin(const std::string& extension,
                                            const osgDB::Options* options = nullptr);
 
+/// The extensions of the model formats that osgDB can read here, as "3ds, ac, ...": for a message about a
+/// file that no reader takes. It loads their readers, so it is slow the first time.
+std::string readableModelFormats();
+
 } // namespace osgEarth
