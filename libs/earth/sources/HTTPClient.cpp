@@ -22,7 +22,6 @@ constexpr auto kPauseBeforeRetry = 100ms;
 /// Only quick failures are tried again: waiting twice for a stalled server would hold up the other layers.
 constexpr auto kRetryWindow = 1s;
 constexpr long kMaxRedirects = 5;
-constexpr long kStalledBytesPerSecond = 100;
 /// How soon a transfer ends once its load is cancelled.
 constexpr int kCancelCheckMilliseconds = 20;
 
@@ -122,7 +121,7 @@ public:
 
         set(CURLOPT_CONNECTTIMEOUT, long(limits.stall.count()));
         set(CURLOPT_LOW_SPEED_TIME, long(limits.stall.count()));
-        set(CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
+        set(CURLOPT_LOW_SPEED_LIMIT, limits.stalledBytesPerSecond);
         set(CURLOPT_TIMEOUT, long(limits.total.count()));
 
         set(CURLOPT_WRITEFUNCTION, &receive);

@@ -1,6 +1,7 @@
 #include "earth/sources/HTTPClient.h"
 
 #include "earth/core/ProgressCallback.h"
+#include "earth/sources/GDALSupport.h"
 #include "earth/sources/ServerBackoff.h"
 #include "earth/sources/URL.h"
 #include "support/Process.h"
@@ -203,6 +204,17 @@ TEST(RemoteFiles, AreReadWithTheLimitsOfTilesAndSayWhyNot)
     EXPECT_THAT(read(stalled.url("/model.osgt")).message(), HasSubstr("8 seconds"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, HTTPLimits().total);
     EXPECT_EQ(stalled.requests().size(), 1u);
+}
+
+TEST(RemoteFiles, ThatGDALFetchesItselfHaveTheLimitsOfTilesToo)
+{
+    registerGDALDrivers();
+    const HTTPLimits limits;
+    EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_CONNECTTIMEOUT", ""), std::to_string(limits.stall.count()));
+    EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_LOW_SPEED_TIME", ""), std::to_string(limits.stall.count()));
+    EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_LOW_SPEED_LIMIT", ""),
+              std::to_string(limits.stalledBytesPerSecond));
+    EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_TIMEOUT", ""), std::to_string(limits.total.count()));
 }
 
 TEST(ServerBackoff, PausesInProportionToTheTimeLostAndRecovers)
