@@ -12,16 +12,6 @@
 
 namespace {
 
-/// Why the reader gave nothing: the reader's own words where it has any.
-std::string reasonOf(const std::string& file, const osgDB::ReaderWriter::ReadResult& result)
-{
-    if (result.status() == osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED)
-        return (result.message().empty() ? "no reader takes \"." + osgDB::getFileExtension(file) + "\" files"
-                                         : result.message()) +
-               "; the formats read are " + osgEarth::readableModelFormats();
-    return result.message().empty() ? result.statusMessage() : result.message();
-}
-
 osg::ref_ptr<osg::Node> readModel(const std::string& file)
 {
     // Some readers take y as up unless they are told to leave the axes alone.
@@ -33,7 +23,7 @@ osg::ref_ptr<osg::Node> readModel(const std::string& file)
         throw std::runtime_error(failure + "file not found");
     // A reader that finds no geometry may still say that it has read the file.
     if (!result.success() && !result.validNode())
-        throw std::runtime_error(failure + reasonOf(file, result));
+        throw std::runtime_error(failure + osgEarth::reasonForNoModel(file, result));
     if (!result.validNode() || !result.getNode()->getBound().valid())
         throw std::runtime_error(failure + "there is nothing in it to draw");
     return result.getNode();

@@ -58,16 +58,6 @@ void checkOutputFolder(const fs::path& folder)
         throw std::runtime_error("cannot write into " + folder.string() + ": " + error.message());
 }
 
-/// Why the reader gave nothing: the reader's own words where it has any.
-std::string reasonOf(const fs::path& file, const osgDB::ReaderWriter::ReadResult& result)
-{
-    if (result.status() == osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED)
-        return (result.message().empty() ? "no reader takes \"" + file.extension().string() + "\" files"
-                                         : result.message()) +
-               "; the formats read are " + osgEarth::readableModelFormats();
-    return result.message().empty() ? result.statusMessage() : result.message();
-}
-
 /// Read before any folder is made or any level simplified, so that a model that cannot be simplified is
 /// refused at once and leaves nothing behind.
 osg::ref_ptr<osg::Node> readModel(const fs::path& file)
@@ -80,7 +70,7 @@ osg::ref_ptr<osg::Node> readModel(const fs::path& file)
         throw std::runtime_error(failure + "file not found");
     // A reader that finds no geometry may still say that it has read the file.
     if (!result.success() && !result.validNode())
-        throw std::runtime_error(failure + reasonOf(file, result));
+        throw std::runtime_error(failure + osgEarth::reasonForNoModel(file.string(), result));
     if (!result.validNode() || !result.getNode()->getBound().valid())
         throw std::runtime_error(failure + "there is nothing in it to draw");
     if (countTriangles(*result.getNode()) == 0)

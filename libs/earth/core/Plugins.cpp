@@ -2,6 +2,7 @@
 
 #include "earth/core/StringUtils.h"
 
+#include <osgDB/FileNameUtils>
 #include <osgDB/Registry>
 
 namespace osgEarth {
@@ -37,6 +38,16 @@ std::string readableModelFormats()
             formats += (formats.empty() ? "" : ", ") + std::string(extension);
     }
     return formats;
+}
+
+std::string reasonForNoModel(const std::string& file, const osgDB::ReaderWriter::ReadResult& result)
+{
+    if (result.status() != osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED)
+        return result.message().empty() ? result.statusMessage() : result.message();
+    const std::string unread = result.message().empty()
+                                   ? "no reader takes \"." + osgDB::getFileExtension(file) + "\" files"
+                                   : result.message();
+    return unread + "; the formats read are " + readableModelFormats();
 }
 
 } // namespace osgEarth
