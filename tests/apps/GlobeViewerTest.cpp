@@ -323,8 +323,8 @@ TEST_F(GlobeViewer, AModelFileStandsWithZUp)
     const std::string wall = _folder.write("wall.obj", "mtllib wall.mtl\nusemtl red\nv -500 0 0\nv 500 0 0\n"
                                                        "v 500 0 1000\nv -500 0 1000\nf 1 2 3 4\n");
     // The same from a web server, which the viewer reads with the limits of tiles.
-    osgDB::writeNodeFile(*osgDB::readRefNodeFile(wall, new osgDB::Options("noRotation")),
-                         _folder.file("wall.osgt"));
+    const osg::ref_ptr<osgDB::Options> asWritten = new osgDB::Options("noRotation");
+    osgDB::writeNodeFile(*osgDB::readRefNodeFile(wall, asWritten), _folder.file("wall.osgt"));
     const support::TileServer server(support::TileServer::files(_folder.path()));
     for (const std::string& model : {wall, server.url("/wall.osgt")}) {
         const osg::ref_ptr<osg::Image> image =

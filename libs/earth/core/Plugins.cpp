@@ -9,9 +9,10 @@ namespace osgEarth {
 namespace {
 
 /// OpenSceneGraph's readers of whole models. Its other readers take images, archives or pseudo-files, which
-/// would only mislead in a list of what a model may be.
-const char* const kModelFormats[] = {"3dc", "3ds", "ac",  "bsp", "dae",  "dxf",  "flt",  "ive", "iv",  "lwo",
-                                     "lws", "md2", "obj", "osg", "osgb", "osgt", "osgx", "ply", "stl", "x"};
+/// would only mislead in a list of what a model may be. Open Inventor's is left out: its library, loaded only
+/// to be listed, would cost more than the list is worth and never frees what it sets up.
+const char* const kModelFormats[] = {"3dc", "3ds", "ac",  "bsp",  "dae",  "dxf",  "flt", "ive", "lwo", "lws",
+                                     "md2", "obj", "osg", "osgb", "osgt", "osgx", "ply", "stl", "x"};
 
 } // namespace
 
