@@ -1,8 +1,10 @@
 #include "ModelFile.h"
 
 #include "earth/core/Files.h"
+#include "earth/core/Plugins.h"
 
 #include <osg/MatrixTransform>
+#include <osgDB/FileNameUtils>
 #include <osgDB/FileUtils>
 #include <osgDB/Registry>
 
@@ -22,11 +24,11 @@ osg::ref_ptr<osg::Node> readModel(const std::string& file)
     osgDB::ReaderWriter::ReadResult result = osgDB::Registry::instance()->readNode(file, options);
 
     const std::string failure = "cannot load the model " + file + ": ";
-    if (!osgDB::fileExists(file))
+    if (!osgDB::containsServerAddress(file) && !osgDB::fileExists(file))
         throw std::runtime_error(failure + "file not found");
     // A reader that finds no geometry may still say that it has read the file.
     if (!result.success() && !result.validNode())
-        throw std::runtime_error(failure + result.statusMessage());
+        throw std::runtime_error(failure + osgEarth::reasonForNoModel(file, result));
     if (!result.validNode() || !result.getNode()->getBound().valid())
         throw std::runtime_error(failure + "there is nothing in it to draw");
     return result.getNode();

@@ -3,15 +3,20 @@
 #include "Options.h"
 #include "ProgressBar.h"
 #include "TriangleCount.h"
+#include "earth/core/Plugins.h"
 #include "helpers/StringConvUtil.h"
 #include "meshtool/MeshSimplifyHelper.h"
 
 #include <fcntl.h>
 #include <osg/PagedLOD>
+#include <osgDB/FileNameUtils>
+#include <osgDB/FileUtils>
 #include <osgDB/ReadFile>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -53,7 +58,45 @@ void checkOutputFolder(const fs::path& folder)
         throw std::runtime_error("cannot write into " + folder.string() + ": " + error.message());
 }
 
-osg::ref_ptr<osg::PagedLOD> buildLevels(Options options)
+/// Read before any folder is made or any level simplified, so that a model that cannot be simplified is
+/// refused at once and leaves nothing behind.
+osg::ref_ptr<osg::Node> readModel(const fs::path& file)
+{
+    osgDB::Registry& registry = *osgDB::Registry::instance();
+    osgDB::ReaderWriter::ReadResult result = registry.readNode(file.string(), registry.getOptions());
+
+    const std::string failure = "cannot load the model " + file.string() + ": ";
+    if (!osgDB::containsServerAddress(file.string()) && !osgDB::fileExists(file.string()))
+        throw std::runtime_error(failure + "file not found");
+    // A reader that finds no geometry may still say that it has read the file.
+    if (!result.success() && !result.validNode())
+        throw std::runtime_error(failure + osgEarth::reasonForNoModel(file.string(), result));
+    if (!result.validNode() || !result.getNode()->getBound().valid())
+        throw std::runtime_error(failure + "there is nothing in it to draw");
+    if (countTriangles(*result.getNode()) == 0)
+        throw std::runtime_error(failure + "there are no triangles in it to simplify");
+    return result.getNode();
+}
+
+/// Hands the model that has been read already to the builder, which reads it by its name: a second read
+/// would take as long again, and over the network could give something else.
+class ReadOnce : public osgDB::ReadFileCallback
+{
+public:
+    ReadOnce(std::string file, osg::Node& model) : _file(std::move(file)), _model(&model) {}
+
+    osgDB::ReaderWriter::ReadResult readNode(const std::string& file, const osgDB::Options* options) override
+    {
+        return file == _file ? osgDB::ReaderWriter::ReadResult(_model.get())
+                             : osgDB::ReadFileCallback::readNode(file, options);
+    }
+
+private:
+    const std::string _file;
+    const osg::ref_ptr<osg::Node> _model;
+};
+
+osg::ref_ptr<osg::PagedLOD> buildLevels(Options options, osg::Node& model)
 {
     std::vector<LODData*> records;
     records.reserve(options.levels.size());
@@ -63,7 +106,10 @@ osg::ref_ptr<osg::PagedLOD> buildLevels(Options options)
     ProgressBar progressBar;
     MeshSimplifyHelper helper(StringConvUtil::AnsiToUNICODE(options.model).c_str());
     helper.setCallback(&progressBar);
+    osgDB::Registry& registry = *osgDB::Registry::instance();
+    registry.setReadFileCallback(new ReadOnce(options.model.string(), model));
     helper.run(records, StringConvUtil::AnsiToUNICODE(options.outputFolder), options.algorithm);
+    registry.setReadFileCallback(nullptr);
     if (!helper.getPageLODNode())
         throw std::runtime_error("cannot read the model " + options.model.string());
     return static_cast<osg::PagedLOD*>(helper.getPageLODNode().get());
@@ -107,7 +153,15 @@ bool run(const Options& options)
 {
     const fs::path pagedFile = pagedFileFor(options);
     checkOutputFolder(options.outputFolder);
-    const osg::ref_ptr<osg::PagedLOD> lod = buildLevels(options);
+    // An earlier run may have left the levels' own folder, which this run may have to add to.
+    const fs::path levelsFolder = options.outputFolder / options.model.stem();
+    std::error_code ignored;
+    if (std::any_of(options.levels.begin(), options.levels.end(), [&](const LODData& level) {
+            return !fs::exists(levelsFolder / (std::to_string(level.level) + ".osgb"), ignored);
+        }))
+        checkOutputFolder(levelsFolder);
+    const osg::ref_ptr<osg::Node> model = readModel(options.model);
+    const osg::ref_ptr<osg::PagedLOD> lod = buildLevels(options, *model);
     bool complete = true;
     for (const LODData& level : options.levels)
         complete &= reportLevel(*lod, level.level);

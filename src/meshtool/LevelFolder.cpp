@@ -141,6 +141,9 @@ LevelFolder::LevelFolder(const fs::path& outputFolder, const fs::path& modelFile
     : _path(outputFolder / modelFile.stem())
 {
     fs::create_directories(_path, _creationError);
+    // A folder that an earlier run made, perhaps as another user, may be there and still take no files.
+    if (!_creationError && faccessat(AT_FDCWD, _path.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        _creationError = lastError();
 }
 
 fs::path LevelFolder::fileOf(int level) const
@@ -152,6 +155,11 @@ bool LevelFolder::holds(int level) const
 {
     std::error_code ignored;
     return fs::is_regular_file(fileOf(level), ignored);
+}
+
+void LevelFolder::clearLeftoversOf(int level) const
+{
+    removeAbandonedPartialsOf(fileOf(level));
 }
 
 void LevelFolder::write(int level, const osg::Node& model) const

@@ -14,7 +14,7 @@ public:
     LevelFolder(const std::filesystem::path& outputFolder, const std::filesystem::path& modelFile);
 
     const std::filesystem::path& path() const { return _path; }
-    /// Why the folder could not be made, if it could not. Nothing can then be written.
+    /// Why the folder could not be made, or cannot be written, if so. Nothing can then be written.
     std::error_code creationError() const { return _creationError; }
 
     std::filesystem::path fileOf(int level) const;
@@ -24,6 +24,9 @@ public:
     /// nothing does and a warning says why. Another run may write the same level at the same time: the
     /// piece that it is writing stays, and one of the two complete files wins.
     void write(int level, const osg::Node& model) const;
+
+    /// Removes what interrupted writes of a level left, which its complete file makes useless.
+    void clearLeftoversOf(int level) const;
 
 private:
     std::filesystem::path _path;

@@ -10,9 +10,7 @@
 #include <osg/Timer>
 #include <osgDB/ReadFile>
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -47,12 +45,23 @@ osg::ref_ptr<osg::Node> simplify(osg::Node& model, double ratio, const std::stri
     return MeshTool::SimplifyVTK(&model, ratio, callback);
 }
 
-void writeMissingLevels(osg::Node& model, const std::vector<LODData>& levels, const LevelFolder& folder,
-                        const std::string& algorithm, MeshTool::ISimplifyCallback* callback)
+/// The levels that the folder lacks, in order. A complete one may still have pieces beside it that a run that
+/// was stopped as it wrote the level left, which are cleared.
+std::vector<LODData> missingLevels(const std::vector<LODData>& levels, const LevelFolder& folder)
 {
     std::vector<LODData> missing;
-    std::copy_if(levels.begin(), levels.end(), std::back_inserter(missing),
-                 [&folder](const LODData& level) { return !folder.holds(level.level); });
+    for (const LODData& level : levels) {
+        if (!folder.holds(level.level))
+            missing.push_back(level);
+        else
+            folder.clearLeftoversOf(level.level);
+    }
+    return missing;
+}
+
+void writeLevels(osg::Node& model, const std::vector<LODData>& missing, const LevelFolder& folder,
+                 const std::string& algorithm, MeshTool::ISimplifyCallback* callback)
+{
     if (callback)
         callback->setLevelCount(int(missing.size()));
 
@@ -83,12 +92,14 @@ void MeshSimplifyHelper::run(const std::vector<LODData*>& levels, CString output
 
         const LevelFolder folder(StringConvUtil::UnicodeToANSI(outputFolder), modelFile);
         const std::vector<LODData> usable = usableLevels(levels);
-        // Known before any level is simplified, which can take minutes.
-        if (const std::error_code error = folder.creationError()) {
-            OSG_WARN << "Cannot make the folder " << folder.path().string() << " for the levels of "
+        const std::vector<LODData> missing = missingLevels(usable, folder);
+        // Known before any level is simplified, which can take minutes. Complete levels need no room.
+        const std::error_code error = missing.empty() ? std::error_code() : folder.creationError();
+        if (error) {
+            OSG_WARN << "Cannot write into the folder " << folder.path().string() << " for the levels of "
                      << modelFile << ": " << error.message() << std::endl;
         } else {
-            writeMissingLevels(*model, usable, folder, algorithm, _callback);
+            writeLevels(*model, missing, folder, algorithm, _callback);
         }
         _pageLODNode = CreatePagedLevels(usable, folder, *model);
     } catch (const std::exception& error) {

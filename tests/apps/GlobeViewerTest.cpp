@@ -4,10 +4,12 @@
 #include "platform/WindowPicture.h"
 #include "support/Desktop.h"
 #include "support/Process.h"
+#include "support/TileServer.h"
 
 #include <gmock/gmock.h>
 #include <osgDB/ReadFile>
 #include <sys/stat.h>
+#include <osgDB/WriteFile>
 
 #include <algorithm>
 #include <cmath>
@@ -359,12 +361,21 @@ TEST_F(GlobeViewer, AModelFileStandsWithZUp)
     _folder.write("wall.mtl", "newmtl red\nKa 1 0 0\nKd 1 0 0\n");
     const std::string wall = _folder.write("wall.obj", "mtllib wall.mtl\nusemtl red\nv -500 0 0\nv 500 0 0\n"
                                                        "v 500 0 1000\nv -500 0 1000\nf 1 2 3 4\n");
-    const osg::ref_ptr<osg::Image> image = screenshot({_folder.write("bare.earth", "<map/>"), "--model", wall,
-                                                       "--at=-70,-33,0", "--viewpoint=-70,-33,0,0,-5,4000"});
-    ASSERT_TRUE(image);
-    const auto isRed = [&](int y) { return image->getColor(120, y).r() > 2 * image->getColor(120, y).g(); };
-    EXPECT_TRUE(isRed(140));
-    EXPECT_FALSE(isRed(70));
+    // The same from a web server, which the viewer reads with the limits of tiles.
+    const osg::ref_ptr<osgDB::Options> asWritten = new osgDB::Options("noRotation");
+    osgDB::writeNodeFile(*osgDB::readRefNodeFile(wall, asWritten), _folder.file("wall.osgt"));
+    const support::TileServer server(support::TileServer::files(_folder.path()));
+    for (const std::string& model : {wall, server.url("/wall.osgt")}) {
+        const osg::ref_ptr<osg::Image> image =
+            screenshot({_folder.write("bare.earth", "<map/>"), "--model", model, "--at=-70,-33,0",
+                        "--viewpoint=-70,-33,0,0,-5,4000"});
+        ASSERT_TRUE(image) << model;
+        const auto isRed = [&](int y) {
+            return image->getColor(120, y).r() > 2 * image->getColor(120, y).g();
+        };
+        EXPECT_TRUE(isRed(140)) << model;
+        EXPECT_FALSE(isRed(70)) << model;
+    }
 }
 
 TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
@@ -375,6 +386,8 @@ TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
     };
     const std::string bareMap = _folder.write("bare.earth", "<map/>");
     const std::string missingMap = _folder.file("missing.earth");
+    support::TileServer silent(support::TileServer::files(_folder.path()));
+    silent.setBehaviour(support::TileServer::HANG_UP);
     const std::pair<Arguments, const char*> cases[] = {
         {viewerCommand({bareMap, missingMap}), "missing.earth"},
         {viewerCommand({_folder.write("broken.earth", "<map><image></map>")}), "broken.earth"},
@@ -383,6 +396,10 @@ TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
          "empty.obj: there is nothing in it to draw"},
         {viewerCommand({bareMap, "--model", _folder.write("point.obj", "v 0 0 0\n"), "--at=0,0,0"}),
          "point.obj: there is nothing in it to draw"},
+        {viewerCommand({bareMap, "--model", _folder.write("cube.off", "OFF\n0 0 0\n"), "--at=0,0,0"}),
+         "cube.off: no reader takes \".off\" files; the formats read are 3dc, 3ds, ac"},
+        {viewerCommand({bareMap, "--model", silent.url("/plant.osgb"), "--at=0,0,0"}),
+         "plant.osgb: Empty reply from server"},
         // What keeps a picture from being saved is found before a map is even looked for.
         {viewerCommand({missingMap, "--size=40x30", "--screenshot", _folder.file("none/shot.png")}),
          "shot.png: No such file or directory"},

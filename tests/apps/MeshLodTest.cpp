@@ -4,10 +4,13 @@
 #include "support/Process.h"
 
 #include <gmock/gmock.h>
+#include <osg/Geode>
+#include <osg/Geometry>
 #include <osgDB/ObjectWrapper>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 #include <osgUtil/SmoothingVisitor>
+#include <unistd.h>
 
 using namespace support;
 using namespace testing;
@@ -32,10 +35,11 @@ struct MeshLod : Test
         osgDB::writeNodeFile(*model, folder.file("ring.osgb"));
     }
 
-    /// Runs the program in the folder.
-    Outcome run(const std::string& arguments) const
+    /// Runs the program in the folder, as another user if it is given.
+    Outcome run(const std::string& arguments, const std::vector<std::string>& asUser = {}) const
     {
-        std::vector<std::string> command = {"env", "--chdir", folder.path(), builtFile("bin/mesh-lod")};
+        std::vector<std::string> command = asUser;
+        command.insert(command.end(), {"env", "--chdir", folder.path(), builtFile("bin/mesh-lod")});
         osgDB::split(arguments, command);
         Process process(command);
         const int status = process.wait();
@@ -81,12 +85,42 @@ TEST_F(MeshLod, WritesLevelsThatAViewerPagesByDistanceEvenAfterAMove)
     }
 }
 
+/// A model of lines, which have no triangles to keep.
+void writeLines(const std::string& file)
+{
+    const osg::ref_ptr<osg::Geometry> lines = new osg::Geometry;
+    const osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    corners->push_back({0, 0, 0});
+    corners->push_back({1, 0, 0});
+    corners->push_back({1, 1, 0});
+    lines->setVertexArray(corners);
+    lines->addPrimitiveSet(new osg::DrawArrays(GL_LINE_STRIP, 0, 3));
+    const osg::ref_ptr<osg::Geode> model = new osg::Geode;
+    model->addDrawable(lines);
+    osgDB::writeNodeFile(*model, file);
+}
+
 TEST_F(MeshLod, FailsWithAClearMessage)
 {
     folder.write("damaged/ring/0.osgb", "not a model");
+    folder.write("blocked/ring", "a file where the levels' folder should be");
+    folder.write("empty.obj", "");
+    folder.write("points.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                               "property float z\nelement face 0\nproperty list uchar int vertex_indices\n"
+                               "end_header\n0 0 0\n1 0 0\n0 1 0\n");
+    writeLines(folder.file("lines.osgt"));
+    folder.write("cube.off", "OFF\n0 0 0\n");
     const std::string model = readFile(folder.file("ring.osgb"));
     const std::pair<const char*, const char*> cases[] = {
-        {"missing.osgb out --level 0:0.5:0:9", "cannot read the model missing.osgb"},
+        {"missing.osgb out --level 0:0.5:0:9", "cannot load the model missing.osgb: file not found"},
+        // In the viewer's words, and before any work.
+        {"empty.obj out --level 0:0.5:0:9",
+         "cannot load the model empty.obj: there is nothing in it to draw"},
+        {"points.ply out --level 0:0.5:0:9", "points.ply: there are no triangles in it to simplify"},
+        {"lines.osgt out --level 0:1:0:9", "lines.osgt: there are no triangles in it to simplify"},
+        {"cube.off out --level 0:0.5:0:9",
+         "no reader takes \".off\" files; the formats read are 3dc, 3ds, ac"},
+        {"ring.osgb blocked --level 0:0.5:0:9", "cannot write into blocked/ring: Not a directory"},
         {"ring.osgb . --level 0:0.5:0:9", "is the model itself"},
         {"ring.osgb ring.osgb --level 0:0.5:0:9", "cannot write into ring.osgb: Not a directory"},
         {"ring.osgb damaged --level 0:0.5:0:9", "cannot read damaged/ring/0.osgb"},
@@ -107,6 +141,27 @@ TEST_F(MeshLod, FailsWithAClearMessage)
     EXPECT_EQ(readFile(folder.file("ring.osgb")), model);
     EXPECT_FALSE(std::filesystem::exists(folder.file("out")))
         << "a run that is refused leaves nothing behind";
+}
+
+TEST_F(MeshLod, FindsALevelsFolderThatItCannotWriteIntoBeforeAnyWork)
+{
+    // Permissions do not bind the superuser, so the run is then another user's.
+    std::vector<std::string> asUser;
+    if (geteuid() == 0)
+        asUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+    const std::filesystem::path levels = folder.file("out/ring");
+    std::filesystem::create_directories(levels);
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder.path(), perms::all);
+    std::filesystem::permissions(folder.file("out"), perms::all);
+    std::filesystem::permissions(levels, perms::owner_read | perms::owner_exec | perms::group_read |
+                                             perms::group_exec | perms::others_read | perms::others_exec);
+
+    const Outcome outcome = run("ring.osgb out --level 0:0.1:0:100 --level 1:0.01:100:200", asUser);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors, "mesh-lod: cannot write into out/ring: Permission denied\n");
+    EXPECT_EQ(outcome.output, "") << "no level was simplified";
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out/ring.osgb")));
 }
 
 } // namespace

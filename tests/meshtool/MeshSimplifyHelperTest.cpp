@@ -192,16 +192,17 @@ TEST_F(MeshSimplifyHelperTest, StopsBeforeAnyWorkWhenTheFolderCannotBeMade)
 
     EXPECT_THAT(progress.percents, IsEmpty());
     EXPECT_EQ(lod->getNumFileNames(), 0U);
-    EXPECT_EQ(log->warnings, "Cannot make the folder " + folder.file("out/new/泵.v2") +
+    EXPECT_EQ(log->warnings, "Cannot write into the folder " + folder.file("out/new/泵.v2") +
                                  " for the levels of " + modelFile + ": Not a directory\n");
 }
 
-TEST_F(MeshSimplifyHelperTest, WritingALevelClearsWhatInterruptedWritesOfItLeftButNotWhatAnotherRunWrites)
+TEST_F(MeshSimplifyHelperTest, ARunClearsWhatInterruptedWritesOfItsLevelsLeftButNotWhatAnotherRunWrites)
 {
     run({{0, 0.5, 0, 500}});
     const fs::path levels = fs::path(levelFile(0)).parent_path();
     const std::string inLevels = "out/new/泵.v2/";
-    const char* stale[] = {"1.partial-1.osgb", "1.partial-42.osgb"};
+    // Level 0 is complete already, and is not written again.
+    const char* stale[] = {"1.partial-1.osgb", "1.partial-42.osgb", "0.partial-3.osgb"};
     const char* kept[] = {"10.partial-1.osgb", "2.partial-1.osgb", "1.partial-7.osgb"};
     for (const char* name : stale)
         folder.write(inLevels + name, "cut");

@@ -2,9 +2,19 @@
 
 #include "earth/core/StringUtils.h"
 
+#include <osgDB/FileNameUtils>
 #include <osgDB/Registry>
 
 namespace osgEarth {
+namespace {
+
+/// OpenSceneGraph's readers of whole models. Its other readers take images, archives or pseudo-files, which
+/// would only mislead in a list of what a model may be. Open Inventor's is left out: its library, loaded only
+/// to be listed, would cost more than the list is worth and never frees what it sets up.
+const char* const kModelFormats[] = {"3dc", "3ds", "ac",  "bsp",  "dae",  "dxf",  "flt", "ive", "lwo", "lws",
+                                     "md2", "obj", "osg", "osgb", "osgt", "osgx", "ply", "stl", "x"};
+
+} // namespace
 
 osg::ref_ptr<osg::Object> createFromPlugin(const std::string& extension, const osgDB::Options* options)
 {
@@ -17,6 +27,28 @@ osg::ref_ptr<osg::Object> createFromPlugin(const std::string& extension, const o
     if (!plugin)
         return nullptr;
     return plugin->readObject("." + name, options).getObject();
+}
+
+std::string readableModelFormats()
+{
+    osgDB::Registry& registry = *osgDB::Registry::instance();
+    std::string formats;
+    for (const char* extension : kModelFormats) {
+        const osgDB::ReaderWriter* reader = registry.getReaderWriterForExtension(extension);
+        if (reader && (reader->supportedFeatures() & osgDB::ReaderWriter::FEATURE_READ_NODE))
+            formats += (formats.empty() ? "" : ", ") + std::string(extension);
+    }
+    return formats;
+}
+
+std::string reasonForNoModel(const std::string& file, const osgDB::ReaderWriter::ReadResult& result)
+{
+    if (result.status() != osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED)
+        return result.message().empty() ? result.statusMessage() : result.message();
+    const std::string unread = result.message().empty()
+                                   ? "no reader takes \"." + osgDB::getFileExtension(file) + "\" files"
+                                   : result.message();
+    return unread + "; the formats read are " + readableModelFormats();
 }
 
 } // namespace osgEarth

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <osg/Object>
+#include <osgDB/ReaderWriter>
 
 #include <string>
-
-namespace osgDB {
-class Options;
-}
 
 namespace osgEarth {
 
@@ -14,5 +11,13 @@ namespace osgEarth {
 /// Null when there is none.
 osg::ref_ptr<osg::Object> createFromPlugin(const std::string& extension,
                                            const osgDB::Options* options = nullptr);
+
+/// The extensions of the model formats that osgDB can read here, as "3ds, ac, ...": for a message about a
+/// file that no reader takes. It loads their readers, so it is slow the first time.
+std::string readableModelFormats();
+
+/// Why osgDB read no model from the file: the reader's own words where it has any, and the formats that are
+/// read where no reader takes the file.
+std::string reasonForNoModel(const std::string& file, const osgDB::ReaderWriter::ReadResult& result);
 
 } // namespace osgEarth

@@ -1,10 +1,13 @@
 #include "earth/map/MaskOutline.h"
 
 #include "earth/sources/GDALSupport.h"
+#include "earth/sources/HTTPClient.h"
+#include "earth/sources/URL.h"
 
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace osgEarth {
@@ -59,12 +62,26 @@ std::vector<osg::Vec3d> distinctPoints(const OGRLinearRing& ring)
     return points;
 }
 
+/// A file on a web server is fetched with the limits of tiles: GDAL would fetch it itself, and wait for ever
+/// on a server that takes the connection and sends nothing.
+std::optional<MemoryFile> download(const std::string& path)
+{
+    if (!URL::isRemote(path))
+        return std::nullopt;
+    FetchResult fetched = HTTPClient().get(path);
+    if (fetched.status != FetchResult::OK)
+        throw std::runtime_error(path + ": " + fetched.reason);
+    return std::make_optional<MemoryFile>(std::move(fetched.bytes));
+}
+
 MaskOutline readFile(const std::string& path)
 {
     registerGDALDrivers();
     if (refuseSpecialFile(path))
         throw std::runtime_error(path + " is not a file");
-    const GDALDatasetUniquePtr file(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    const std::optional<MemoryFile> downloaded = download(path);
+    const std::string& local = downloaded ? downloaded->name() : path;
+    const GDALDatasetUniquePtr file(GDALDataset::Open(local.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!file)
         throw std::runtime_error(path + " is missing or is no vector file");
     for (OGRLayer* layer : file->GetLayers())

@@ -47,6 +47,8 @@ osg::ref_ptr<osg::Node> readModel(const std::string& path)
         throw std::runtime_error(path + " is not a file");
     osgDB::Registry& registry = *osgDB::Registry::instance();
     osgDB::ReaderWriter::ReadResult result = registry.readNode(path, registry.getOptions());
+    if (!result.validNode() && !result.message().empty())
+        throw std::runtime_error(path + ": " + result.message());
     if (!result.validNode())
         throw std::runtime_error(path + (result.notFound() ? " is missing" : " is no readable model"));
     return result.getNode();

@@ -1,9 +1,12 @@
 #include "earth/sources/GDALSupport.h"
 
 #include "earth/core/Files.h"
+#include "earth/sources/HTTPClient.h"
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace osgEarth {
 namespace {
@@ -19,6 +22,23 @@ double blockBytes(GDALDataset& dataset)
     band.GetBlockSize(&width, &height);
     return double(width) * height * GDALGetDataTypeSizeBytes(band.GetRasterDataType()) *
            dataset.GetRasterCount();
+}
+
+/// GDAL fetches files at web addresses itself, such as those that a path in "/vsicurl/" names: with the
+/// limits of tiles, unless the user has set GDAL's own. Without them it waits for ever on a server that takes
+/// the connection and sends nothing.
+void limitFetches()
+{
+    const HTTPLimits limits;
+    const std::pair<const char*, std::string> settings[] = {
+        {"GDAL_HTTP_CONNECTTIMEOUT", std::to_string(limits.stall.count())},
+        {"GDAL_HTTP_LOW_SPEED_TIME", std::to_string(limits.stall.count())},
+        {"GDAL_HTTP_LOW_SPEED_LIMIT", std::to_string(limits.stalledBytesPerSecond)},
+        {"GDAL_HTTP_TIMEOUT", std::to_string(limits.total.count())},
+    };
+    for (const auto& [key, value] : settings)
+        if (!CPLGetConfigOption(key, nullptr))
+            CPLSetConfigOption(key, value.c_str());
 }
 
 } // namespace
@@ -69,7 +89,10 @@ MemoryFile::~MemoryFile()
 void registerGDALDrivers()
 {
     static std::once_flag registration;
-    std::call_once(registration, GDALAllRegister);
+    std::call_once(registration, [] {
+        limitFetches();
+        GDALAllRegister();
+    });
 }
 
 GDALDatasetUniquePtr openRaster(const std::string& path, const char* const* drivers)

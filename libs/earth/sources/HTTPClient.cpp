@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <array>
 #include <cstdlib>
 #include <thread>
 #include <utility>
@@ -21,7 +22,6 @@ constexpr auto kPauseBeforeRetry = 100ms;
 /// Only quick failures are tried again: waiting twice for a stalled server would hold up the other layers.
 constexpr auto kRetryWindow = 1s;
 constexpr long kMaxRedirects = 5;
-constexpr long kStalledBytesPerSecond = 100;
 /// How soon a transfer ends once its load is cancelled.
 constexpr int kCancelCheckMilliseconds = 20;
 
@@ -121,11 +121,12 @@ public:
 
         set(CURLOPT_CONNECTTIMEOUT, long(limits.stall.count()));
         set(CURLOPT_LOW_SPEED_TIME, long(limits.stall.count()));
-        set(CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
+        set(CURLOPT_LOW_SPEED_LIMIT, limits.stalledBytesPerSecond);
         set(CURLOPT_TIMEOUT, long(limits.total.count()));
 
         set(CURLOPT_WRITEFUNCTION, &receive);
         set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_ERRORBUFFER, _errorText.data());
     }
 
     FetchResult get(const std::string& url, ProgressCallback* progress)
@@ -133,13 +134,14 @@ public:
         set(CURLOPT_URL, url.c_str());
         applyProxy();
 
+        _errorText[0] = '\0';
         const CURLcode error = perform(progress);
         std::string body = std::exchange(_body, {});
         if (error == CURLE_WRITE_ERROR)
             return FetchResult::failure(FetchResult::FAILED,
                                         "the answer is larger than " + std::to_string(_maxBytes) + " bytes");
         if (error != CURLE_OK)
-            return FetchResult::failure(classifyTransferError(error), curl_easy_strerror(error));
+            return FetchResult::failure(classifyTransferError(error), describe(error));
 
         long httpStatus = 0;
         curl_easy_getinfo(_handle.get(), CURLINFO_RESPONSE_CODE, &httpStatus);
@@ -153,6 +155,12 @@ private:
     void set(CURLoption option, T value)
     {
         curl_easy_setopt(_handle.get(), option, value);
+    }
+
+    /// libcurl's own account names the limit that a transfer reached, and the host that it could not reach.
+    std::string describe(CURLcode error) const
+    {
+        return _errorText[0] != '\0' ? _errorText.data() : curl_easy_strerror(error);
     }
 
     void applyProxy()
@@ -205,6 +213,7 @@ private:
                                                                            &curl_multi_cleanup};
     const std::size_t _maxBytes;
     std::string _body;
+    std::array<char, CURL_ERROR_SIZE> _errorText{};
 };
 
 void HTTPClient::setProxySettings(const std::optional<ProxySettings>& proxy)

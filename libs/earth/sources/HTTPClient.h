@@ -32,6 +32,8 @@ struct HTTPLimits
     std::chrono::seconds total{60};
     /// After decompression.
     std::size_t bytes = kMaxFetchedBytes;
+    /// What counts as next to nothing.
+    long stalledBytesPerSecond = 100;
 };
 
 /// Downloads over HTTP and HTTPS, and keeps its connections open for the next request. Any thread.

@@ -1,6 +1,7 @@
 #include "earth/map/ModelLayer.h"
 #include "support/CapturedLog.h"
 #include "support/Files.h"
+#include "support/TileServer.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -48,9 +49,13 @@ TEST(MaskLayer, WarnsOnceAndCutsNothingWhenItCannotBeRead)
 {
     const support::TempFolder folder;
     ASSERT_EQ(mkfifo(folder.file("fifo.geojson").c_str(), 0600), 0);
+    support::TileServer silent([](const std::string&) { return support::TileServer::Answer{200, "{}"}; });
+    silent.setBehaviour(support::TileServer::HANG_UP);
     const std::pair<Config, const char*> cases[] = {
         {maskWith("url", folder.file("absent.geojson")), "absent.geojson"},
         {maskWith("url", folder.file("fifo.geojson")), "fifo.geojson is not a file"},
+        // Fetched as tiles are, and not by GDAL, which has no limit for a server that sends nothing.
+        {maskWith("url", silent.url("/pit.geojson")), "pit.geojson: Empty reply from server"},
         {maskWith("url", folder.write("cut.geojson", R"({"type": "Polygon", "coordi)")), "cut.geojson"},
         {maskWith("url", folder.write("a.geojson", R"({"type":"Point","coordinates":[1,2]})")), "no polygon"},
         {maskWith("geometry", "POLYGON((0 0, 1 1, 0 0))"), "three corners"},

@@ -1,6 +1,7 @@
 #include "earth/sources/HTTPClient.h"
 
 #include "earth/core/ProgressCallback.h"
+#include "earth/sources/GDALSupport.h"
 #include "earth/sources/ServerBackoff.h"
 #include "earth/sources/URL.h"
 #include "support/Process.h"
@@ -9,6 +10,10 @@
 #include "support/WaitUntil.h"
 
 #include <gmock/gmock.h>
+#include <osg/Group>
+#include <osgDB/Registry>
+
+#include <sstream>
 
 using namespace osgEarth;
 using namespace std::chrono_literals;
@@ -167,6 +172,49 @@ TEST(HTTPClient, UsesOnlyTheProxyThatWasSet)
 
     EXPECT_THAT(proxy.requests(), ElementsAre("http://tiles.invalid/1"));
     EXPECT_THAT(other.requests(), ElementsAre("/loopback", "/listed", "/unset"));
+}
+
+/// What osgDB's readers make of an address: a model as from a file, or why not, with the limits of tiles.
+TEST(RemoteFiles, AreReadWithTheLimitsOfTilesAndSayWhyNot)
+{
+    const osg::ref_ptr<osg::Group> model = new osg::Group;
+    model->setName("remote");
+    std::ostringstream modelText;
+    osgDB::Registry::instance()->getReaderWriterForExtension("osgt")->writeNode(*model, modelText);
+    TileServer server([&](const std::string& target) {
+        return target == "/model.osgt?key=1" ? TileServer::Answer{200, modelText.str()}
+                                             : TileServer::Answer{404, ""};
+    });
+    const auto read = [](const std::string& url) {
+        return osgDB::Registry::instance()->readNode(url, nullptr);
+    };
+
+    osgDB::ReaderWriter::ReadResult served = read(server.url("/model.osgt?key=1"));
+    ASSERT_TRUE(served.validNode()) << served.message();
+    EXPECT_EQ(served.getNode()->getName(), "remote");
+    EXPECT_EQ(read(server.url("/missing.osgt")).message(), "the server answered 404");
+    EXPECT_THAT(read(server.url("/model.teapot")).message(), HasSubstr("\"teapot\""));
+
+    TileServer silent(echo), stalled(echo);
+    silent.setBehaviour(TileServer::HANG_UP);
+    stalled.setBehaviour(TileServer::STALL);
+    // osgDB asks its readers more than once for a file: the reason is the first answer's, not the back-off's.
+    EXPECT_EQ(read(silent.url("/model.osgt")).message(), "Empty reply from server");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(read(stalled.url("/model.osgt")).message(), HasSubstr("8 seconds"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, HTTPLimits().total);
+    EXPECT_EQ(stalled.requests().size(), 1u);
+}
+
+TEST(RemoteFiles, ThatGDALFetchesItselfHaveTheLimitsOfTilesToo)
+{
+    registerGDALDrivers();
+    const HTTPLimits limits;
+    EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_CONNECTTIMEOUT", ""), std::to_string(limits.stall.count()));
+    EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_LOW_SPEED_TIME", ""), std::to_string(limits.stall.count()));
+    EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_LOW_SPEED_LIMIT", ""),
+              std::to_string(limits.stalledBytesPerSecond));
+    EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_TIMEOUT", ""), std::to_string(limits.total.count()));
 }
 
 TEST(ServerBackoff, PausesInProportionToTheTimeLostAndRecovers)

@@ -2,6 +2,7 @@
 #include "earth/terrain/MapNode.h"
 #include "support/CapturedLog.h"
 #include "support/Files.h"
+#include "support/TileServer.h"
 
 #include <gmock/gmock.h>
 #include <osg/MatrixTransform>
@@ -213,6 +214,10 @@ TEST_F(MapFileTest, AMistakeGivesOneWarningAndTheRestLoads)
 {
     // A reader would open it as a file, and wait for a writer.
     ASSERT_EQ(mkfifo(folder.file("site/fifo.osgt").c_str(), 0600), 0);
+    support::TileServer silent([](const std::string&) {
+        return support::TileServer::Answer{200, "never sent"};
+    });
+    silent.setBehaviour(support::TileServer::HANG_UP);
     const std::pair<std::string, const char*> cases[] = {
         {"<teapot/>", "teapot"},
         {"<extensions><teapot/></extensions>", "teapot"},
@@ -231,6 +236,7 @@ TEST_F(MapFileTest, AMistakeGivesOneWarningAndTheRestLoads)
         {R"(<model driver="teapot" url="data/plant.osgt"/>)", "teapot"},
         {R"(<model url="absent.osgt"/>)", "absent.osgt"},
         {R"(<model url="data/plant.osgt" location="10 95 0"/>)", "location"},
+        {"<model url=\"" + silent.url("/plant.osgt") + "\"/>", "plant.osgt: Empty reply from server"},
     };
     for (const auto& [mistake, named] : cases) {
         SCOPED_TRACE(mistake);
