@@ -8,8 +8,8 @@
 
 #include <gmock/gmock.h>
 #include <osgDB/ReadFile>
-#include <sys/stat.h>
 #include <osgDB/WriteFile>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
