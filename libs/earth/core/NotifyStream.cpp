@@ -112,16 +112,17 @@ public:
 
     MessageStream& ofThisThread()
     {
-        if (auto* const own = static_cast<MessageStream*>(pthread_getspecific(_borrowed)))
-            return *own;
-        MessageStream* const lent = lend();
-        // Its destructor runs after those of the thread's thread_local objects, which may log through it.
-        pthread_setspecific(_borrowed, lent);
-        return *lent;
+        if (!tBorrowed) {
+            tBorrowed = lend();
+            // The key's destructor runs after those of the thread's thread_local objects, which may log.
+            if (_keyMade)
+                pthread_setspecific(_borrowed, tBorrowed);
+        }
+        return *tBorrowed;
     }
 
 private:
-    LateStreams() { pthread_key_create(&_borrowed, &giveBack); }
+    LateStreams() : _keyMade(pthread_key_create(&_borrowed, &giveBack) == 0) {}
 
     MessageStream* lend()
     {
@@ -138,16 +139,24 @@ private:
     {
         auto* const stream = static_cast<MessageStream*>(borrowed);
         stream->buffer.deliver();
+        tBorrowed = nullptr;
         LateStreams& self = instance();
         const std::lock_guard lock(self._mutex);
         self._idle.push_back(stream);
     }
 
+    /// Trivially destructible, as `tStreamGone` is.
+    static thread_local MessageStream* tBorrowed;
+
     pthread_key_t _borrowed{};
+    /// Without a key, which only a process that has used up all keys lacks, threads keep their streams.
+    const bool _keyMade;
     std::mutex _mutex;
     std::vector<std::unique_ptr<MessageStream>> _all;
     std::vector<MessageStream*> _idle;
 };
+
+thread_local MessageStream* LateStreams::tBorrowed = nullptr;
 
 std::ostream& lateStream(osg::NotifySeverity severity, bool enabled)
 {
