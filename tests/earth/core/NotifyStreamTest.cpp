@@ -131,7 +131,7 @@ TEST_F(NotifyStream, HandsOnWhatAThreadLeavesUnfinishedAtItsEndAndKeepsNoMoreStr
             streams->insert(&stream);
         }
     };
-    // In rounds, so that threads in turn may get the ids of those that ended.
+    // In rounds, so that threads in turn get the ids of those that ended.
     constexpr int kRounds = 60;
     std::mutex mutex;
     std::set<const std::ostream*> streams;
@@ -140,7 +140,9 @@ TEST_F(NotifyStream, HandsOnWhatAThreadLeavesUnfinishedAtItsEndAndKeepsNoMoreStr
         for (int t = round * kThreads; t < (round + 1) * kThreads; ++t) {
             threads.emplace_back([&, t] {
                 thread_local LogsLate last;
-                last = {t, &mutex, &streams};
+                last.thread = t;
+                last.mutex = &mutex;
+                last.streams = &streams;
                 osg::notify(osg::NOTICE) << "first" << std::endl;
             });
         }
