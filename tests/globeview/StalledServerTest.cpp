@@ -109,10 +109,10 @@ void PrintTo(Stall stall, std::ostream* out)
     *out << nameOf({stall, 0});
 }
 
-class StalledRead : public TestHost, public testing::WithParamInterface<Stall>
+class StalledServer : public TestHost, public testing::WithParamInterface<Stall>
 {
 protected:
-    ~StalledRead() override { StalledLookups::releaseHeld(); }
+    ~StalledServer() override { StalledLookups::releaseHeld(); }
 
     /// A view on a layer of the server's, with reads waiting for it.
     CGlobeViewPort& openStalledView()
@@ -154,9 +154,9 @@ protected:
                                       [this](const std::string& target) { return answer(target); }};
 };
 
-INSTANTIATE_TEST_SUITE_P(Stalls, StalledRead, testing::Values(Stall::SERVER, Stall::NAME_LOOKUP), nameOf);
+INSTANTIATE_TEST_SUITE_P(Stalls, StalledServer, testing::Values(Stall::SERVER, Stall::NAME_LOOKUP), nameOf);
 
-TEST_P(StalledRead, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
+TEST_P(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
 {
     CGlobeViewPort& staying = open();
     CGlobeViewPort& alsoClosing = open();
@@ -225,7 +225,7 @@ bool endedSoonAfterClosing(const std::string& errors)
     return exit < kLongestExit;
 }
 
-TEST_P(StalledRead, TheProcessEndsSoonAfterItsLastViewCloses)
+TEST_P(StalledServer, TheProcessEndsSoonAfterItsLastViewCloses)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto closeAndExit = [&] {
