@@ -1,17 +1,21 @@
-// Closing a view whose tile server has stopped answering, while the view's reads wait for it.
+// Closing a view while its reads wait: for a tile server that has stopped answering, or for the lookup of a
+// server's name that never gets an answer.
 
 #include "globeview/IGlobeViewFactory.h"
 #include "globeview/TestHost.h"
 #include "manipulator/Map3DManipulator.h"
 #include "support/Desktop.h"
+#include "support/StalledLookups.h"
 #include "support/TileServer.h"
 
 #include <gmock/gmock.h>
 #include <osg/Image>
+#include <osg/Observer>
 #include <osgDB/DatabasePager>
 #include <osgDB/WriteFile>
 #include <osgViewer/Viewer>
 
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <iostream>
@@ -20,18 +24,21 @@
 using namespace std::chrono_literals;
 using support::pumpUntil;
 using support::TileServer;
+namespace StalledLookups = support::StalledLookups;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 /// How long closing a view may hold up anything else, and the process's exit. A read that waits for the
-/// server holds either up for eight seconds or more. The exit's bound leaves room for LeakSanitizer's scan of
-/// the heap on a loaded machine, which took over a second there.
+/// server holds either up for eight seconds or more, and one that waits for a name for ten. The exit's bound
+/// leaves room for LeakSanitizer's scan of the heap on a loaded machine, which took over a second there.
 constexpr auto kLongestWait = 500ms;
 constexpr auto kLongestExit = 3s;
 /// Of the four pager threads that read from the network, this many wait for the server as the view closes.
 constexpr int kStalledReads = 3;
 constexpr auto kDeletionUnderWay = 100ms;
+/// The view's deletion waits for its pager's threads, which stop as soon as their reads see the cancellation.
+constexpr auto kLongestDeletion = 3s;
 
 double milliseconds(Clock::duration duration)
 {
@@ -66,6 +73,16 @@ struct FrameTimes : osg::Camera::DrawCallback
     mutable std::vector<Clock::time_point> times;
 };
 
+/// Notes when an object is deleted, on whichever thread deletes it.
+struct Deletion : osg::Observer
+{
+    void objectDeleted(void*) override { ticks = Clock::now().time_since_epoch().count(); }
+    bool happened() const { return ticks != 0; }
+    Clock::time_point time() const { return Clock::time_point(Clock::duration(ticks.load())); }
+
+    std::atomic<Clock::rep> ticks{0};
+};
+
 /// A blank picture, as a PNG file holds it.
 std::string blankTile(const support::TempFolder& folder)
 {
@@ -75,9 +92,28 @@ std::string blankTile(const support::TempFolder& folder)
     return support::readFile(folder.file("tile.png"));
 }
 
-class StalledServer : public TestHost
+/// What the reads of the view that closes wait for.
+enum class Stall
+{
+    SERVER,     ///< The server has taken the requests and sends nothing.
+    NAME_LOOKUP ///< The server sends each request on to a new name, as a content network may.
+};
+
+std::string nameOf(const testing::TestParamInfo<Stall>& stall)
+{
+    return stall.param == Stall::SERVER ? "Server" : "NameLookup";
+}
+
+void PrintTo(Stall stall, std::ostream* out)
+{
+    *out << nameOf({stall, 0});
+}
+
+class StalledServer : public TestHost, public testing::WithParamInterface<Stall>
 {
 protected:
+    ~StalledServer() override { StalledLookups::releaseHeld(); }
+
     /// A view on a layer of the server's, with reads waiting for it.
     CGlobeViewPort& openStalledView()
     {
@@ -86,22 +122,41 @@ protected:
                                     _server->url("/{z}/{x}/{y}.png") + "'/></map>");
         settle(view);
 
-        _server->setBehaviour(TileServer::STALL);
+        if (GetParam() == Stall::SERVER)
+            _server->setBehaviour(TileServer::STALL);
+        else
+            _redirecting = true;
         auto& camera =
             dynamic_cast<osgEarth::Util::Map3DManipulator&>(*view.GetViewer()->getCameraManipulator());
         beforeNextFrame(view, [&] { camera.setViewpoint({"", 10.0, 45.0, 0.0, 0.0, -60.0, 300e3}); });
-        EXPECT_TRUE(pumpUntil([&] { return _server->openConnections() >= kStalledReads; }));
+        EXPECT_TRUE(pumpUntil([&] { return stalledReads() >= kStalledReads; }));
         return view;
     }
 
+    int stalledReads() const
+    {
+        return GetParam() == Stall::SERVER ? _server->openConnections() : StalledLookups::held();
+    }
+
+    TileServer::Answer answer(const std::string& target) const
+    {
+        if (!_redirecting)
+            return {200, _tile};
+        const std::string elsewhere =
+            "http://" + StalledLookups::freshName() + ":" + std::to_string(_server->port()) + target;
+        return {302, "", "Location: " + elsewhere + "\r\n"};
+    }
+
     const std::string _tile = blankTile(_folder);
+    std::atomic<bool> _redirecting{false};
     /// Optional, so that a child process can stop it before it exits: its threads would count as leaked.
-    std::optional<TileServer> _server{std::in_place, [this](const std::string&) {
-                                          return TileServer::Answer{200, _tile};
-                                      }};
+    std::optional<TileServer> _server{std::in_place,
+                                      [this](const std::string& target) { return answer(target); }};
 };
 
-TEST_F(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
+INSTANTIATE_TEST_SUITE_P(Stalls, StalledServer, testing::Values(Stall::SERVER, Stall::NAME_LOOKUP), nameOf);
+
+TEST_P(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
 {
     CGlobeViewPort& staying = open();
     CGlobeViewPort& alsoClosing = open();
@@ -110,6 +165,9 @@ TEST_F(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
     staying.GetViewer()->getCamera()->setFinalDrawCallback(frames);
     IGlobeViewFactory::SuspendOnFramed(false);
     CGlobeViewPort& stalled = openStalledView();
+    // The model's root is the last of a view to go.
+    Deletion deletion;
+    stalled.GetDesignRoot()->addObserver(&deletion);
 
     const Clock::time_point closed = Clock::now();
     std::future<Clock::time_point> readsEnded = std::async(std::launch::async, [&] {
@@ -135,6 +193,10 @@ TEST_F(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
     const Clock::duration reading = readsEnded.get() - closed;
     // By then the view has been deleted, or the render thread is stuck, which the gap shows.
     EXPECT_TRUE(pumpUntil([&] { return Clock::now() - closed > 2 * kLongestWait; }));
+    EXPECT_TRUE(pumpUntil([&] { return deletion.happened(); }));
+    const Clock::duration deleting = deletion.time() - closed;
+    RecordProperty("DeletedMs", std::to_string(milliseconds(deleting)));
+    EXPECT_LT(deleting, kLongestDeletion) << milliseconds(deleting) << " ms";
 
     const std::pair<const char*, Clock::duration> waits[] = {
         {"DestroyMs", destroying},
@@ -145,7 +207,7 @@ TEST_F(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
     };
     for (const auto& [name, wait] : waits) {
         RecordProperty(name, std::to_string(milliseconds(wait)));
-        EXPECT_LT(wait, kLongestWait) << name;
+        EXPECT_LT(wait, kLongestWait) << name << ": " << milliseconds(wait) << " ms";
     }
 }
 
@@ -163,7 +225,7 @@ bool endedSoonAfterClosing(const std::string& errors)
     return exit < kLongestExit;
 }
 
-TEST_F(StalledServer, TheProcessEndsSoonAfterItsLastViewCloses)
+TEST_P(StalledServer, TheProcessEndsSoonAfterItsLastViewCloses)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto closeAndExit = [&] {

@@ -11,13 +11,13 @@
 #include <dlfcn.h>
 #include <osg/Notify>
 #include <osg/ref_ptr>
+#include <pthread.h>
 
 #include <memory>
 #include <mutex>
 #include <streambuf>
 #include <string>
-#include <thread>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -96,27 +96,71 @@ ThreadStream::~ThreadStream()
     tStreamGone = true;
 }
 
-/// For what a thread logs after its own stream has been destroyed, which is rare: at the thread's end, and in
-/// static destructors. Each thread still collects its messages in a stream of its own. The streams are never
-/// destroyed, since static destructors that run after this library's may still log; a thread that has ended
-/// leaves its stream to the next that gets its id, so that there are no more of them than threads at once.
+/// For what threads log after their own streams have been destroyed, which is rare: at a thread's end, and in
+/// static destructors. Each such thread still collects its messages in a stream of its own, which it borrows
+/// until it ends: then what it left unfinished is delivered, and the stream waits for the next thread that
+/// needs one. So there are never more of them than threads alive at once. They are never destroyed, since
+/// static destructors that run after this library's may still log.
+class LateStreams
+{
+public:
+    static LateStreams& instance()
+    {
+        static auto* const streams = new LateStreams;
+        return *streams;
+    }
+
+    MessageStream& ofThisThread()
+    {
+        if (!tBorrowed) {
+            tBorrowed = lend();
+            // The key's destructor runs after those of the thread's thread_local objects, which may log.
+            if (_keyMade)
+                pthread_setspecific(_borrowed, tBorrowed);
+        }
+        return *tBorrowed;
+    }
+
+private:
+    LateStreams() : _keyMade(pthread_key_create(&_borrowed, &giveBack) == 0) {}
+
+    MessageStream* lend()
+    {
+        const std::lock_guard lock(_mutex);
+        if (_idle.empty())
+            return _all.emplace_back(std::make_unique<MessageStream>()).get();
+        MessageStream* const idle = _idle.back();
+        _idle.pop_back();
+        return idle;
+    }
+
+    /// As a thread that borrowed a stream ends.
+    static void giveBack(void* borrowed)
+    {
+        auto* const stream = static_cast<MessageStream*>(borrowed);
+        stream->buffer.deliver();
+        tBorrowed = nullptr;
+        LateStreams& self = instance();
+        const std::lock_guard lock(self._mutex);
+        self._idle.push_back(stream);
+    }
+
+    /// Trivially destructible, as `tStreamGone` is.
+    static thread_local MessageStream* tBorrowed;
+
+    pthread_key_t _borrowed{};
+    /// Without a key, which only a process that has used up all keys lacks, threads keep their streams.
+    const bool _keyMade;
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<MessageStream>> _all;
+    std::vector<MessageStream*> _idle;
+};
+
+thread_local MessageStream* LateStreams::tBorrowed = nullptr;
+
 std::ostream& lateStream(osg::NotifySeverity severity, bool enabled)
 {
-    struct Streams
-    {
-        std::mutex mutex;
-        std::unordered_map<std::thread::id, std::unique_ptr<MessageStream>> byThread;
-    };
-    static auto* const streams = new Streams;
-    MessageStream* stream = nullptr;
-    {
-        const std::lock_guard lock(streams->mutex);
-        std::unique_ptr<MessageStream>& own = streams->byThread[std::this_thread::get_id()];
-        if (!own)
-            own = std::make_unique<MessageStream>();
-        stream = own.get();
-    }
-    return stream->startMessage(severity, enabled);
+    return LateStreams::instance().ofThisThread().startMessage(severity, enabled);
 }
 
 /// A library that is loaded later with dlopen, such as an osgDB plug-in, looks for symbols among the globally

@@ -111,6 +111,10 @@ public:
     explicit Connection(const HTTPLimits& limits) : _maxBytes(limits.bytes)
     {
         set(CURLOPT_NOSIGNAL, 1L);
+        // A transfer that is removed while its server's name is looked up leaves the lookup to end on its own
+        // thread, which then frees itself. Otherwise the removal waits for the system's resolver, ten seconds
+        // or more when no DNS server answers, and so would closing a view, the other views and the exit.
+        set(CURLOPT_QUICK_EXIT, 1L);
         set(CURLOPT_USERAGENT, "VeltrixGlobe");
         set(CURLOPT_ACCEPT_ENCODING, "");
         set(CURLOPT_PROTOCOLS_STR, "http,https"); // holds for redirections too

@@ -3,6 +3,7 @@
 #include <osg/ref_ptr>
 
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -111,4 +112,50 @@ TEST_F(NotifyStream, KeepsWholeAndApartWhatThreadsLogWhileTheirLastObjectsAreDes
         for (int m = 0; m < kMessages; ++m)
             expected.emplace_back(severityOf(m), messageOf(t, m));
     EXPECT_THAT(_collector->messages, testing::UnorderedElementsAreArray(expected));
+}
+
+TEST_F(NotifyStream, HandsOnWhatAThreadLeavesUnfinishedAtItsEndAndKeepsNoMoreStreamsThanThreadsAtOnce)
+{
+    // Once its own stream has gone, as static destructors log.
+    struct LogsLate
+    {
+        int thread = 0;
+        std::mutex* mutex = nullptr;
+        std::set<const std::ostream*>* streams = nullptr;
+
+        ~LogsLate()
+        {
+            std::ostream& stream = osg::notify(osg::NOTICE);
+            stream << "late " << thread << "\n" << std::flush << "unfinished of " << thread;
+            const std::lock_guard lock(*mutex);
+            streams->insert(&stream);
+        }
+    };
+    // In rounds, so that threads in turn get the ids of those that ended.
+    constexpr int kRounds = 60;
+    std::mutex mutex;
+    std::set<const std::ostream*> streams;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::thread> threads;
+        for (int t = round * kThreads; t < (round + 1) * kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                thread_local LogsLate last;
+                last.thread = t;
+                last.mutex = &mutex;
+                last.streams = &streams;
+                osg::notify(osg::NOTICE) << "first" << std::endl;
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    std::vector<std::pair<osg::NotifySeverity, std::string>> expected(kRounds * kThreads,
+                                                                      {osg::NOTICE, "first\n"});
+    for (int t = 0; t < kRounds * kThreads; ++t) {
+        expected.emplace_back(osg::NOTICE, "late " + std::to_string(t) + "\n");
+        expected.emplace_back(osg::NOTICE, "unfinished of " + std::to_string(t));
+    }
+    EXPECT_THAT(_collector->messages, testing::UnorderedElementsAreArray(expected));
+    EXPECT_LE(streams.size(), std::size_t(kThreads));
 }

@@ -6,6 +6,7 @@
 #include "earth/sources/URL.h"
 #include "support/Process.h"
 #include "support/Rasters.h"
+#include "support/StalledLookups.h"
 #include "support/TileServer.h"
 #include "support/WaitUntil.h"
 
@@ -15,9 +16,14 @@
 
 #include <sstream>
 
+#include <functional>
+#include <optional>
+#include <tuple>
+
 using namespace osgEarth;
 using namespace std::chrono_literals;
 using support::TileServer;
+namespace StalledLookups = support::StalledLookups;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -88,28 +94,39 @@ constexpr auto kSettling = 300ms;
 
 TEST(HTTPClient, GivesUpARequestUnderWayWhenCancelled)
 {
-    /// Cancels the request a moment after the server has it, when the transfer has settled down to wait.
-    struct OnceRequested : ProgressCallback
+    /// Cancels the request a moment after it has started to wait, when the transfer has settled down to it.
+    struct OnceWaiting : ProgressCallback
     {
-        explicit OnceRequested(const TileServer& watched) : server(watched) {}
+        explicit OnceWaiting(std::function<bool()> isWaiting) : waiting(std::move(isWaiting)) {}
         bool isCanceled() override
         {
-            if (server.requests().empty())
+            if (!waiting())
                 return false;
             if (!arrived)
                 arrived = std::chrono::steady_clock::now();
             return std::chrono::steady_clock::now() > *arrived + kSettling;
         }
-        const TileServer& server;
+        std::function<bool()> waiting;
         std::optional<std::chrono::steady_clock::time_point> arrived;
     };
 
     TileServer server(echo);
     server.setBehaviour(TileServer::STALL);
-    const osg::ref_ptr progress = new OnceRequested(server);
-    EXPECT_EQ(HTTPClient().get(server.url("/"), progress).status, FetchResult::CANCELED);
-    EXPECT_LT(std::chrono::steady_clock::now() - *progress->arrived, kSettling + kLongestCancellation)
-        << "libcurl asks a stalled transfer's progress function only once a second";
+    const std::string unknownName =
+        "http://" + StalledLookups::freshName() + ":" + std::to_string(server.port());
+    const std::tuple<const char*, std::string, std::function<bool()>> cases[] = {
+        {"a server that sends nothing", server.url("/"), [&] { return !server.requests().empty(); }},
+        {"a name that is never found", unknownName + "/", [] { return StalledLookups::held() > 0; }}};
+    // A stalled transfer's progress function is called only once a second, and libcurl 7.88 joins the thread
+    // that looks up a name as a transfer is removed.
+    for (const auto& [waitingFor, url, isWaiting] : cases) {
+        const osg::ref_ptr progress = new OnceWaiting(isWaiting);
+        EXPECT_EQ(HTTPClient().get(url, progress).status, FetchResult::CANCELED) << waitingFor;
+        ASSERT_TRUE(progress->arrived) << waitingFor;
+        EXPECT_LT(std::chrono::steady_clock::now() - *progress->arrived, kSettling + kLongestCancellation)
+            << waitingFor;
+    }
+    StalledLookups::releaseHeld();
 
     server.setBehaviour(TileServer::SERVE);
     EXPECT_EQ(HTTPClient().get(server.url("/")).status, FetchResult::OK) << "the server was not to blame";
