@@ -17,6 +17,9 @@ namespace {
 
 /// Each close that the driver never finishes keeps its connection's threads, so no more may wait at once.
 constexpr int kMostLateClosesAtOnce = 4;
+/// The rasteriser threads may still be taking in the last picture that was sent to them. Closed at once,
+/// about one connection in a hundred never closed in trials; closed after this pause, none in thousands.
+constexpr std::chrono::milliseconds kDriverSettleTime{200};
 /// A close takes some milliseconds; one that the driver has left waiting never ends.
 constexpr std::chrono::seconds kExitWaitForLateCloses{1};
 
@@ -24,7 +27,7 @@ constexpr std::chrono::seconds kExitWaitForLateCloses{1};
 ///
 /// Closing such a connection ends the driver's rasteriser threads, and now and then one of them leaves while
 /// the others wait for it for ever, and the close with them. Nothing else waits for these threads, and the
-/// exit waits only a little: a close that is still under way then is left to itself.
+/// exit waits only a little: a close that is still under way then is left to itself, and the process ends.
 class LateCloses
 {
 public:
@@ -57,6 +60,7 @@ private:
     /// Lets go of the thread's reference to the context.
     void close(osg::ref_ptr<osg::GraphicsContext>& context)
     {
+        std::this_thread::sleep_for(kDriverSettleTime);
         context->closeImplementation();
         const std::lock_guard lock(_mutex);
         // The context's destructor reaches OSG's statics, which may be gone once the process exits.
