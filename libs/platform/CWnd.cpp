@@ -50,6 +50,9 @@ void CWnd::DestroyWindow()
         return;
 
     _destroying = true;
+    // The program that owns a parent may have destroyed it a moment ago, before the news has come here.
+    if (!_vanished && !_connection->exists(_handle))
+        _vanished = true;
     WindowProc(WM_DESTROY, 0, 0);
     for (const HWND handle : WindowRegistry::instance().childrenOf(_handle))
         if (CWnd* child = FromHandle(handle))

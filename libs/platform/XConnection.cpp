@@ -149,6 +149,12 @@ void XConnection::destroyWindow(HWND window)
     XSync(_display, False);
 }
 
+bool XConnection::exists(HWND window) const
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(_display, window, &attributes) != 0;
+}
+
 void XConnection::show(HWND window)
 {
     XMapWindow(_display, window);

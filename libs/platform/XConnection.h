@@ -31,6 +31,8 @@ public:
     /// The rectangle includes the border. No parent makes a top-level window. 0 on failure.
     HWND createWindow(HWND parent, const CRect& rect, int border, const std::string& title);
     void destroyWindow(HWND window);
+    /// Asks the server, which may have destroyed the window on another program's word.
+    bool exists(HWND window) const;
     void show(HWND window);
     void place(HWND window, const CRect& rect, int border);
     void fill(HWND window, const CRect& rect, std::uint32_t rgb);

@@ -1,5 +1,6 @@
 #include "globeview/CGlobeViewPort.h"
 
+#include "earth/core/Notify.h"
 #include "earth/core/PagerThreads.h"
 #include "earth/terrain/MapNode.h"
 #include "earth/terrain/Terrain.h"
@@ -39,8 +40,15 @@ CGlobeViewPort::~CGlobeViewPort()
 bool CGlobeViewPort::Create(HWND parent)
 {
     // A view is opened once only, even if its window has gone since.
-    if (_viewer || !CWnd::Create(L"", WS_CHILD | WS_VISIBLE | WS_BORDER, {}, parent))
+    if (_viewer)
         return false;
+    if (!CWnd::Create(L"", WS_CHILD | WS_VISIBLE | WS_BORDER, {}, parent)) {
+        // Once the window was made, the scene's own failure has been told.
+        if (!_viewer)
+            OE_WARN << "Opening " << _mapPath
+                    << " failed: no X display answers, or the parent is no window\n";
+        return false;
+    }
 
     SelectionSetManager::GetManager()->UseDefaultSelectEffect(false);
     SelectionSetManager::GetManager()->AddListener(this);

@@ -29,7 +29,8 @@ public:
     ~CGlobeViewPort() override;
 
     /// The window starts empty; WM_GIS_MOVE_VIEW gives it a size. A map that cannot be loaded leaves the view
-    /// open and without an earth root.
+    /// open and without an earth root. False, with a warning in the log, when the window gets no OpenGL
+    /// context.
     bool Create(HWND parent) override;
     void Destroy() override;
 

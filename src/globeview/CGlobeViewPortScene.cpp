@@ -16,6 +16,8 @@
 
 #include <osgDB/Registry>
 
+#include <stdexcept>
+
 using namespace kvx::designfile::model;
 using osgEarth::Util::Map3DManipulator;
 
@@ -57,6 +59,9 @@ void CGlobeViewPort::InitScene(const std::string& mapPath)
     const osg::ref_ptr<Win32SingleWindow> window = new Win32SingleWindow(0, 0, -1, -1, 0);
     window->setWindowDecoration(false);
     window->configureWindow(_viewer.get(), GetSafeHwnd());
+    // The X server may have no room for another client, or no display may answer: the view would stay blank.
+    if (!_viewer->hasGraphicsContext())
+        throw std::runtime_error("the window gets no OpenGL context");
 
     PostThreadMessage(theApp.GetThreadId(), WM_GIS_SCENE_READY);
 }

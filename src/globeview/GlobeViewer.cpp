@@ -1,11 +1,92 @@
 #include "globeview/GlobeViewer.h"
 
+#include "earth/core/Notify.h"
+#include "platform/ProcessExit.h"
+
 #include <osg/GLObjects>
 #include <osgViewer/Renderer>
+#include <pthread.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
+
+/// Each close that the driver never finishes keeps its connection's threads, so no more may wait at once.
+constexpr int kMostLateClosesAtOnce = 4;
+/// The rasteriser threads may still be taking in the last picture that was sent to them. Closed at once,
+/// about one connection in a hundred never closed in trials; closed after this pause, none in thousands.
+constexpr std::chrono::milliseconds kDriverSettleTime{200};
+/// A close takes some milliseconds; one that the driver has left waiting never ends.
+constexpr std::chrono::seconds kExitWaitForLateCloses{1};
+
+/// Closes the connections of windows that another program has destroyed, each on a thread of its own.
+///
+/// Closing such a connection ends the driver's rasteriser threads, and now and then one of them leaves while
+/// the others wait for it for ever, and the close with them. Nothing else waits for these threads, and the
+/// exit waits only a little: a close that is still under way then is left to itself, and the process ends.
+class LateCloses
+{
+public:
+    /// Never destroyed: a close may still be under way as the statics go.
+    static LateCloses& instance()
+    {
+        static auto* const closes = new LateCloses;
+        return *closes;
+    }
+
+    /// False when too many closes are under way already, or the process is exiting.
+    bool start(const osg::ref_ptr<osg::GraphicsContext>& context)
+    {
+        {
+            const std::lock_guard lock(_mutex);
+            if (_exiting || _underWay >= kMostLateClosesAtOnce)
+                return false;
+            ++_underWay;
+        }
+        std::call_once(_exitWatched,
+                       [] { CallBeforeStaticsAreDestroyed([] { instance().awaitBeforeExit(); }); });
+        std::thread([this, owned = osg::ref_ptr<osg::GraphicsContext>(context)]() mutable {
+            pthread_setname_np(pthread_self(), GlobeViewer::kLateCloseThreadName);
+            close(owned);
+        }).detach();
+        return true;
+    }
+
+private:
+    /// Lets go of the thread's reference to the context.
+    void close(osg::ref_ptr<osg::GraphicsContext>& context)
+    {
+        std::this_thread::sleep_for(kDriverSettleTime);
+        context->closeImplementation();
+        const std::lock_guard lock(_mutex);
+        // The context's destructor reaches OSG's statics, which may be gone once the process exits.
+        if (_exiting)
+            context.release();
+        context = nullptr;
+        --_underWay;
+        _changed.notify_all();
+    }
+
+    void awaitBeforeExit()
+    {
+        std::unique_lock lock(_mutex);
+        _changed.wait_for(lock, kExitWaitForLateCloses, [this] { return _underWay == 0; });
+        _exiting = true;
+        if (_underWay > 0)
+            OE_NOTICE << _underWay << " connection(s) of windows that another program destroyed are left "
+                      << "closing as the process exits: the graphics driver does not finish\n";
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    int _underWay = 0;
+    bool _exiting = false;
+    std::once_flag _exitWatched;
+};
 
 class AwaitableRenderer : public osgViewer::Renderer
 {
@@ -30,11 +111,15 @@ GlobeViewer::GlobeViewer()
     getCamera()->setRenderer(GlobeViewer::createRenderer(getCamera()));
 }
 
-bool GlobeViewer::canDraw() const
+bool GlobeViewer::hasGraphicsContext() const
 {
     // With a keystone or stereo set-up, slave cameras have the context.
-    const bool hasContext = getCamera()->getGraphicsContext() || getNumSlaves() > 0;
-    return hasContext && !done();
+    return getCamera()->getGraphicsContext() || getNumSlaves() > 0;
+}
+
+bool GlobeViewer::canDraw() const
+{
+    return hasGraphicsContext() && !done();
 }
 
 void GlobeViewer::finishDrawing()
@@ -79,12 +164,9 @@ void GlobeViewer::stopDrawing(bool windowVanished)
         // This releases what the cameras' scenes hold for the context, and frees the context's number.
         context->close(/*callCloseImplementation=*/false);
         if (windowVanished) {
-            // Closing the connection ends Mesa's rasteriser threads. If a picture reaches them as they are
-            // told to end, one of them leaves while the others wait for it for ever, and that still happens
-            // when the context has been finished first. So the connection stays open until the process
-            // ends, and with it the context, its idle threads and its buffers, of one pixel. A viewer closes
-            // the contexts of its cameras as it goes.
-            context->ref();
+            // Its connection is closed on a thread of its own, which a viewer must not race to close it. A
+            // viewer closes the contexts of its cameras as it goes, and they may hold the last references.
+            _vanishedWindowsToClose.emplace_back(context);
             const osg::GraphicsContext::Cameras cameras = context->getCameras();
             for (osg::Camera* camera : cameras)
                 camera->setGraphicsContext(nullptr);
@@ -98,6 +180,12 @@ void GlobeViewer::closeWindows()
 {
     for (const osg::ref_ptr<osg::GraphicsContext>& context : std::exchange(_windowsToClose, {}))
         context->closeImplementation();
+    for (osg::ref_ptr<osg::GraphicsContext>& context : std::exchange(_vanishedWindowsToClose, {}))
+        if (!LateCloses::instance().start(context)) {
+            OE_WARN << "The connection of a window that another program destroyed stays open: "
+                    << kMostLateClosesAtOnce << " such connections wait for the graphics driver to close\n";
+            context.release(); // with its context, until the process ends
+        }
 }
 
 void GlobeViewer::realize()

@@ -9,8 +9,13 @@
 class GlobeViewer : public osgViewer::Viewer
 {
 public:
+    /// The name of each thread that closes the connection of a window that another program has destroyed.
+    static constexpr const char* kLateCloseThreadName = "window-close";
+
     GlobeViewer();
 
+    /// Whether the view's window got an OpenGL context.
+    bool hasGraphicsContext() const;
     /// Without a graphics context, frame() would open a window of its own.
     bool canDraw() const;
 
@@ -25,7 +30,9 @@ public:
     /// Render thread, or a pause of it. Later calls do nothing.
     void stopDrawing(bool windowVanished);
     /// After stopDrawing, closes the windows' connections. The driver may take its time over that, and it
-    /// touches nothing of the other views, so the render thread need not be paused for it.
+    /// touches nothing of the other views, so the render thread need not be paused for it. The connection of
+    /// a window that another program has destroyed is closed later, on a thread of its own: the driver may
+    /// never come back from that.
     void closeWindows();
 
     void realize() override;
@@ -39,4 +46,5 @@ protected:
 private:
     bool _drawingStopped = false;
     std::vector<osg::ref_ptr<osg::GraphicsContext>> _windowsToClose;
+    std::vector<osg::ref_ptr<osg::GraphicsContext>> _vanishedWindowsToClose;
 };

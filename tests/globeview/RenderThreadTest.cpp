@@ -1,4 +1,5 @@
 #include "globeview/GlobeMessages.h"
+#include "globeview/GlobeViewer.h"
 #include "globeview/IGlobeViewFactory.h"
 #include "globeview/TestHost.h"
 #include "host/frame/CSynchronizer.h"
@@ -7,6 +8,7 @@
 #include "host/tools/COperatorManager.h"
 #include "host/tools/CTool.h"
 #include "host/views/CViewManager.h"
+#include "platform/Utf8.h"
 #include "support/CapturedLog.h"
 #include "support/Desktop.h"
 #include "support/ResidentMemory.h"
@@ -15,19 +17,32 @@
 #include <gmock/gmock.h>
 #include <osgDB/DatabasePager>
 #include <osgViewer/Viewer>
+#include <pthread.h>
 
 #include <X11/Xlib.h>
 
 using namespace kvx::designfile::model;
+using kvx::views::view::IViewPort;
 using support::pumpUntil;
 
 namespace {
 
-/// Mesa keeps the buffers of a window that another program has destroyed until the process ends.
+/// A close of a window's connection that the driver never finishes keeps what the connection holds.
 bool aWindowWasDestroyedByAnotherProgram = false;
 
 /// Runs, once, as the next connection to the X server closes: a driver may take its time there.
 std::atomic<std::function<void()>*> whileAConnectionCloses{nullptr};
+
+/// Makes every close of a window's connection that waits for the driver on a thread of its own wait for
+/// ever, as the driver's close now and then does.
+std::atomic<bool> lateClosesNeverEnd{false};
+
+bool isALateClose()
+{
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return std::string_view(name) == GlobeViewer::kLateCloseThreadName;
+}
 
 } // namespace
 
@@ -37,6 +52,8 @@ extern "C" int XCloseDisplay(Display* display)
     static auto* const original = reinterpret_cast<int (*)(Display*)>(dlsym(RTLD_NEXT, "XCloseDisplay"));
     if (const std::function<void()>* meanwhile = whileAConnectionCloses.exchange(nullptr))
         (*meanwhile)();
+    while (lateClosesNeverEnd && isALateClose())
+        std::this_thread::sleep_for(std::chrono::hours(1));
     return original(display);
 }
 
@@ -246,6 +263,68 @@ TEST_F(RenderThread, ClosingAViewReleasesTheHostsStateAndLeavesTheOthersDrawing)
     makeDrawsLong(staying, _window.GetSafeHwnd());
 }
 
+/// The host's toolkit: its own connection to the X server owns the windows in which the host opens views,
+/// and destroys them before the host calls Destroy.
+class Toolkit
+{
+public:
+    Toolkit() : _display(XOpenDisplay(nullptr)) {}
+    ~Toolkit() { XCloseDisplay(_display); }
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    HWND createWidget(HWND parent)
+    {
+        const Window widget = XCreateSimpleWindow(_display, parent, 0, 0, kViewWidth, kViewHeight, 0, 0, 0);
+        XMapWindow(_display, widget);
+        XSync(_display, False);
+        return widget;
+    }
+
+    void destroyWidget(HWND widget)
+    {
+        XDestroyWindow(_display, widget);
+        XSync(_display, False);
+    }
+
+    static constexpr int kViewWidth = 162;
+    static constexpr int kViewHeight = 122;
+
+private:
+    Display* const _display;
+};
+
+enum class DestroyCall
+{
+    AtOnce,            ///< before the news that the window has gone comes to the host's thread
+    AfterTheWindowWent ///< once the view has heard it
+};
+
+DestroyCall destroyCallOfClose(int close)
+{
+    return close % 2 ? DestroyCall::AfterTheWindowWent : DestroyCall::AtOnce;
+}
+
+/// Opens a view in a widget of the toolkit, has it draw, and closes it as the toolkit does. Returns when
+/// the render thread has deleted the view.
+void openAndCloseInAWidget(Toolkit& toolkit, HWND parent, const std::string& mapFile, DestroyCall call)
+{
+    const HWND widget = toolkit.createWidget(parent);
+    IViewPort* view = IGlobeViewFactory::CreateView(utf8::toWide(mapFile).c_str());
+    ASSERT_TRUE(view->Create(widget));
+    SendMessage(view->GetHWnd(), WM_GIS_MOVE_VIEW, 0, PackWords(Toolkit::kViewWidth, Toolkit::kViewHeight));
+    for (int frame = 0; frame < 3; ++frame)
+        TestHost::beforeNextFrame(dynamic_cast<CGlobeViewPort&>(*view));
+
+    toolkit.destroyWidget(widget);
+    if (call == DestroyCall::AfterTheWindowWent) {
+        ASSERT_TRUE(pumpUntil([&] { return !view->GetHWnd(); }));
+    }
+    const osg::observer_ptr<osg::Group> designRoot = dynamic_cast<CGlobeViewPort&>(*view).GetDesignRoot();
+    view->Destroy();
+    EXPECT_TRUE(pumpUntil([&] { return !designRoot.valid(); }));
+}
+
 struct Usage
 {
     static long countEntries(const char* folder)
@@ -283,6 +362,61 @@ TEST_F(RenderThread, AHundredViewsInTurnLeaveNothingBehind)
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(afterLast.mebibytes - afterFirst.mebibytes, 99.0);
 #endif
+}
+
+TEST_F(RenderThread, AViewsWindowThatTheHostsToolkitDestroysLeavesNothingBehind)
+{
+    aWindowWasDestroyedByAnotherProgram = true;
+    const std::string map =
+        _folder.write("world.earth",
+                      "<map><image driver='gdal' url='" + support::builtFile("data/world.tif") + "'/></map>");
+    Toolkit toolkit;
+    beforeNextFrame(open(map));
+    const Usage before;
+
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_NO_FATAL_FAILURE(
+            openAndCloseInAWidget(toolkit, _window.GetSafeHwnd(), map, destroyCallOfClose(i)));
+    }
+
+    // The connections close on threads of their own, which end soon after.
+    constexpr long kMostThreadsMore = 3;
+    constexpr long kMostFilesMore = 2;
+    Usage after;
+    EXPECT_TRUE(pumpUntil([&] {
+        after = Usage();
+        return after.threads <= before.threads + kMostThreadsMore &&
+               after.files <= before.files + kMostFilesMore;
+    })) << "threads "
+        << before.threads << " -> " << after.threads << ", files " << before.files << " -> " << after.files;
+    RecordProperty("MiBPerClose", std::to_string((after.mebibytes - before.mebibytes) / 20));
+}
+
+struct ClosesThatNeverEnd : TestHost
+{
+    static constexpr int kVanishedWindows = 5;
+
+    [[noreturn]] void exitAfterVanishedWindows()
+    {
+        const support::CapturedLog log;
+        const std::string map = _folder.write("bare.earth", kBareGlobe);
+        lateClosesNeverEnd = true;
+        Toolkit toolkit;
+        for (int i = 0; i < kVanishedWindows; ++i)
+            openAndCloseInAWidget(toolkit, _window.GetSafeHwnd(), map, destroyCallOfClose(i));
+        // Those that wait are few, and the rest stay open.
+        EXPECT_THAT(log.warnings(), testing::Contains(testing::HasSubstr("stays open")).Times(1));
+
+        std::filesystem::remove_all(_folder.path());
+        std::exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+    }
+};
+
+TEST_F(ClosesThatNeverEnd, HoldNeitherTheHostNorTheExit)
+{
+    aWindowWasDestroyedByAnotherProgram = true;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitAfterVanishedWindows(), testing::ExitedWithCode(0), "");
 }
 
 enum class AtExit

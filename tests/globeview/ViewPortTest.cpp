@@ -11,6 +11,7 @@
 #include "helpers/PathUtil.h"
 #include "host/tools/COperatorManager.h"
 #include "manipulator/Map3DManipulator.h"
+#include "platform/Utf8.h"
 #include "support/CapturedLog.h"
 #include "support/Desktop.h"
 
@@ -21,6 +22,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+
+#include <X11/Xlib.h>
 
 using namespace kvx::views::view;
 using namespace osgEarth;
@@ -127,6 +130,36 @@ TEST_F(ViewPort, IsHarmlessBeforeItIsCreated)
     osg::Vec3f point(1, 2, 3);
     view->GetWorldPoint(0, 0, point);
     EXPECT_EQ(point, osg::Vec3f(1, 2, 3));
+}
+
+TEST_F(ViewPort, IsNotCreatedWhenItsWindowCanGetNoOpenGLContext)
+{
+    const support::CapturedLog log;
+    beforeNextFrame(open());
+    const auto createsAView = [&] {
+        IViewPort* view =
+            IGlobeViewFactory::CreateView(utf8::toWide(_folder.write("bare.earth", kBareGlobe)).c_str());
+        const bool created = view->Create(_window.GetSafeHwnd());
+        view->Destroy();
+        return created;
+    };
+
+    // Every other program may have taken the X server's last connections.
+    std::vector<Display*> otherClients;
+    while (Display* client = XOpenDisplay(nullptr))
+        otherClients.push_back(client);
+    EXPECT_FALSE(createsAView());
+    for (Display* client : otherClients)
+        XCloseDisplay(client);
+
+    // A host's connection may be open already when DISPLAY names a display that does not answer.
+    const std::string display = std::getenv("DISPLAY");
+    setenv("DISPLAY", ":65000", 1);
+    EXPECT_FALSE(createsAView());
+    setenv("DISPLAY", display.c_str(), 1);
+
+    EXPECT_THAT(log.warnings(), testing::Contains(testing::HasSubstr("gets no OpenGL context")).Times(2));
+    EXPECT_TRUE(createsAView());
 }
 
 TEST_F(ViewPort, AnnouncesItsSceneAndAnswersItsMessages)
