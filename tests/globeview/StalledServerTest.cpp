@@ -30,9 +30,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 /// How long closing a view may hold up anything else, and the process's exit. A read that waits for the
-/// server holds either up for eight seconds or more, and one that waits for a name for ten. On a quiet machine
-/// each wait is under 50 ms, but a machine loaded far beyond its processors, under a sanitizer, took up to
-/// 680 ms. The exit's bound leaves room for LeakSanitizer's scan of the heap there, which took over a second.
+/// server holds either up for eight seconds or more, and one that waits for a name for ten. On a quiet
+/// machine each wait is under 50 ms, but a machine loaded far beyond its processors, under a sanitizer, took
+/// up to 680 ms. The exit's bound leaves room for LeakSanitizer's scan of the heap there, which took over a
+/// second.
 constexpr auto kLongestWait = 2s;
 constexpr auto kLongestExit = 3s;
 /// Of the four pager threads that read from the network, this many wait for the server as the view closes.

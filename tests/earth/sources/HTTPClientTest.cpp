@@ -14,10 +14,9 @@
 #include <osg/Group>
 #include <osgDB/Registry>
 
-#include <sstream>
-
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <tuple>
 
 using namespace osgEarth;
