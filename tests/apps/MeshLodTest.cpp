@@ -156,6 +156,9 @@ TEST_F(MeshLod, FindsALevelsFolderThatItCannotWriteIntoBeforeAnyWork)
     std::filesystem::permissions(folder.file("out"), perms::all);
     std::filesystem::permissions(levels, perms::owner_read | perms::owner_exec | perms::group_read |
                                              perms::group_exec | perms::others_read | perms::others_exec);
+    // A build in a folder that only its owner may enter is out of another user's reach.
+    if (!asUser.empty() && run("--help", asUser).status != 0)
+        GTEST_SKIP() << "another user cannot run " << builtFile("bin/mesh-lod");
 
     const Outcome outcome = run("ring.osgb out --level 0:0.1:0:100 --level 1:0.01:100:200", asUser);
     EXPECT_EQ(outcome.status, 1);
