@@ -81,6 +81,16 @@ struct Pointer
         TestHost::beforeNextFrame(_view);
     }
 
+    /// The camera's matrix and its distance to the focal point, between two frames.
+    std::pair<osg::Matrixd, double> place() const
+    {
+        std::pair<osg::Matrixd, double> matrixAndRange;
+        TestHost::beforeNextFrame(_view, [&] {
+            matrixAndRange = {camera.getMatrix(), camera.getDistance()};
+        });
+        return matrixAndRange;
+    }
+
     /// Over a few frames.
     void wait(double seconds) const
     {
@@ -391,13 +401,6 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
     CGlobeViewPort& view = open();
     const Pointer pointer(view);
     PreviewingTool tool;
-    const auto place = [&] {
-        std::pair<osg::Matrixd, double> matrixAndRange;
-        beforeNextFrame(view, [&] {
-            matrixAndRange = {pointer.camera.getMatrix(), pointer.camera.getDistance()};
-        });
-        return matrixAndRange;
-    };
     const auto preview = [&] {
         pointer.send([&] { pointer.input.mouseButtonPress(60.0f, 60.0f, 1); });
         pointer.send([&] { pointer.input.mouseButtonRelease(60.0f, 60.0f, 1); });
@@ -436,9 +439,9 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
     };
     for (const auto& [name, gesture] : gestures) {
         preview();
-        const auto [before, range] = place();
+        const auto [before, range] = pointer.place();
         gesture();
-        const auto [after, newRange] = place();
+        const auto [after, newRange] = pointer.place();
         EXPECT_LT((after.getTrans() - before.getTrans()).length(), 1e-3)
             << name << ": the range went from " << range << " m to " << newRange << " m";
     }
@@ -470,13 +473,6 @@ TEST_F(ViewPort, EndsWhatTheCamerasPressBeganWhenAToolTakesTheRelease)
     CGlobeViewPort& view = open();
     const Pointer pointer(view);
     ReleasingTool tool;
-    const auto place = [&] {
-        std::pair<osg::Matrixd, double> matrixAndRange;
-        beforeNextFrame(view, [&] {
-            matrixAndRange = {pointer.camera.getMatrix(), pointer.camera.getDistance()};
-        });
-        return matrixAndRange;
-    };
     const auto drag = [&](int button, float pixels, double seconds) {
         pointer.send([&] {
             pointer.input.mouseButtonPress(80.0f, 60.0f, button);
@@ -495,11 +491,11 @@ TEST_F(ViewPort, EndsWhatTheCamerasPressBeganWhenAToolTakesTheRelease)
         {"a middle drag", [&] { drag(2, 20.0f, 0.5); }},
     };
     for (const auto& [name, gesture] : gestures) {
-        const osg::Matrixd before = place().first;
+        const osg::Matrixd before = pointer.place().first;
         gesture();
-        const auto [released, range] = place();
+        const auto [released, range] = pointer.place();
         pointer.wait(3.0);
-        const auto [after, rangeAfter] = place();
+        const auto [after, rangeAfter] = pointer.place();
 
         EXPECT_NE(released, before) << name << " moves the camera";
         EXPECT_LT(std::abs(rangeAfter / range - 1.0), 1e-3) << name;
