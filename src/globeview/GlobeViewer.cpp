@@ -9,13 +9,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 namespace {
 
-/// Each close that the driver never finishes keeps its connection's threads, so no more may wait at once.
+/// Each close that the driver never finishes keeps its thread, so no more than these run at once.
 constexpr int kMostLateClosesAtOnce = 4;
 /// The rasteriser threads may still be taking in the last picture that was sent to them. Closed at once,
 /// about one connection in a hundred never closed in trials; closed after this pause, none in thousands.
@@ -23,11 +24,13 @@ constexpr std::chrono::milliseconds kDriverSettleTime{200};
 /// A close takes some milliseconds; one that the driver has left waiting never ends.
 constexpr std::chrono::seconds kExitWaitForLateCloses{1};
 
-/// Closes the connections of windows that another program has destroyed, each on a thread of its own.
+/// Closes the connections of windows that another program has destroyed, on threads of their own.
 ///
 /// Closing such a connection ends the driver's rasteriser threads, and now and then one of them leaves while
 /// the others wait for it for ever, and the close with them. Nothing else waits for these threads, and the
 /// exit waits only a little: a close that is still under way then is left to itself, and the process ends.
+/// A few threads close in turn whatever comes while they are busy, so that a driver that never finishes
+/// holds only these few.
 class LateCloses
 {
 public:
@@ -38,52 +41,74 @@ public:
         return *closes;
     }
 
-    /// False when too many closes are under way already, or the process is exiting.
-    bool start(const osg::ref_ptr<osg::GraphicsContext>& context)
+    void add(osg::ref_ptr<osg::GraphicsContext> context)
     {
-        {
-            const std::lock_guard lock(_mutex);
-            if (_exiting || _underWay >= kMostLateClosesAtOnce)
-                return false;
-            ++_underWay;
-        }
         std::call_once(_exitWatched,
                        [] { CallBeforeStaticsAreDestroyed([] { instance().awaitBeforeExit(); }); });
-        std::thread([this, owned = osg::ref_ptr<osg::GraphicsContext>(context)]() mutable {
-            pthread_setname_np(pthread_self(), GlobeViewer::kLateCloseThreadName);
-            close(owned);
-        }).detach();
-        return true;
+        if (queueBehindOthers(context))
+            OE_WARN << "The connection of a window that another program destroyed stays open until one of "
+                    << kMostLateClosesAtOnce
+                    << " others has closed: the graphics driver is slow to close them\n";
     }
 
 private:
-    /// Lets go of the thread's reference to the context.
-    void close(osg::ref_ptr<osg::GraphicsContext>& context)
+    /// Whether it is the first to wait while all threads are busy.
+    bool queueBehindOthers(osg::ref_ptr<osg::GraphicsContext>& context)
     {
-        std::this_thread::sleep_for(kDriverSettleTime);
-        context->closeImplementation();
         const std::lock_guard lock(_mutex);
-        // The context's destructor reaches OSG's statics, which may be gone once the process exits.
-        if (_exiting)
-            context.release();
-        context = nullptr;
-        --_underWay;
-        _changed.notify_all();
+        if (_exiting) {
+            context.release(); // with its connection, as the process ends
+            return false;
+        }
+        if (_threads < kMostLateClosesAtOnce) {
+            ++_threads;
+            std::thread([this, first = std::move(context)]() mutable {
+                closeInTurn(std::move(first));
+            }).detach();
+            return false;
+        }
+        _waiting.push_back(std::move(context));
+        return _waiting.size() == 1;
+    }
+
+    void closeInTurn(osg::ref_ptr<osg::GraphicsContext> context)
+    {
+        pthread_setname_np(pthread_self(), GlobeViewer::kLateCloseThreadName);
+        for (;;) {
+            std::this_thread::sleep_for(kDriverSettleTime);
+            context->closeImplementation();
+            const std::lock_guard lock(_mutex);
+            // The context's destructor reaches OSG's statics, which may be gone once the process exits.
+            if (_exiting)
+                context.release();
+            context = nullptr;
+            if (_exiting || _waiting.empty()) {
+                --_threads;
+                _changed.notify_all();
+                return;
+            }
+            context = std::move(_waiting.front());
+            _waiting.pop_front();
+        }
     }
 
     void awaitBeforeExit()
     {
         std::unique_lock lock(_mutex);
-        _changed.wait_for(lock, kExitWaitForLateCloses, [this] { return _underWay == 0; });
+        _changed.wait_for(lock, kExitWaitForLateCloses, [this] { return _threads == 0; });
         _exiting = true;
-        if (_underWay > 0)
-            OE_NOTICE << _underWay << " connection(s) of windows that another program destroyed are left "
-                      << "closing as the process exits: the graphics driver does not finish\n";
+        for (osg::ref_ptr<osg::GraphicsContext>& context : _waiting)
+            context.release();
+        if (_threads > 0)
+            OE_NOTICE << _threads + _waiting.size() << " connection(s) of windows that another program "
+                      << "destroyed are left as the process exits: the graphics driver does not finish\n";
+        _waiting.clear();
     }
 
     std::mutex _mutex;
     std::condition_variable _changed;
-    int _underWay = 0;
+    int _threads = 0;
+    std::deque<osg::ref_ptr<osg::GraphicsContext>> _waiting;
     bool _exiting = false;
     std::once_flag _exitWatched;
 };
@@ -181,11 +206,7 @@ void GlobeViewer::closeWindows()
     for (const osg::ref_ptr<osg::GraphicsContext>& context : std::exchange(_windowsToClose, {}))
         context->closeImplementation();
     for (osg::ref_ptr<osg::GraphicsContext>& context : std::exchange(_vanishedWindowsToClose, {}))
-        if (!LateCloses::instance().start(context)) {
-            OE_WARN << "The connection of a window that another program destroyed stays open: "
-                    << kMostLateClosesAtOnce << " such connections wait for the graphics driver to close\n";
-            context.release(); // with its context, until the process ends
-        }
+        LateCloses::instance().add(std::move(context));
 }
 
 void GlobeViewer::realize()

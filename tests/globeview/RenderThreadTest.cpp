@@ -36,6 +36,8 @@ std::atomic<std::function<void()>*> whileAConnectionCloses{nullptr};
 /// Makes every close of a window's connection that waits for the driver on a thread of its own wait for
 /// ever, as the driver's close now and then does.
 std::atomic<bool> lateClosesNeverEnd{false};
+/// Holds them until it is cleared, as a slow driver does.
+std::atomic<bool> lateClosesHeld{false};
 
 bool isALateClose()
 {
@@ -54,6 +56,8 @@ extern "C" int XCloseDisplay(Display* display)
         (*meanwhile)();
     while (lateClosesNeverEnd && isALateClose())
         std::this_thread::sleep_for(std::chrono::hours(1));
+    while (lateClosesHeld && isALateClose())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return original(display);
 }
 
@@ -374,10 +378,15 @@ TEST_F(RenderThread, AViewsWindowThatTheHostsToolkitDestroysLeavesNothingBehind)
     beforeNextFrame(open(map));
     const Usage before;
 
+    // The driver is slow to close the first connections, so that the others wait their turn.
+    const support::CapturedLog log;
+    lateClosesHeld = true;
     for (int i = 0; i < 20; ++i) {
         ASSERT_NO_FATAL_FAILURE(
             openAndCloseInAWidget(toolkit, _window.GetSafeHwnd(), map, destroyCallOfClose(i)));
     }
+    lateClosesHeld = false;
+    EXPECT_THAT(log.warnings(), testing::Contains(testing::HasSubstr("stays open")).Times(1));
 
     // The connections close on threads of their own, which end soon after.
     constexpr long kMostThreadsMore = 3;
