@@ -62,16 +62,15 @@ private:
         }
         if (_threads < kMostLateClosesAtOnce) {
             ++_threads;
-            std::thread([this, first = std::move(context)]() mutable {
-                closeInTurn(std::move(first));
-            }).detach();
+            std::thread([this, first = context]() mutable { closeInTurn(first); }).detach();
             return false;
         }
-        _waiting.push_back(std::move(context));
+        _waiting.push_back(context);
         return _waiting.size() == 1;
     }
 
-    void closeInTurn(osg::ref_ptr<osg::GraphicsContext> context)
+    /// Lets go of the thread's references under the lock, as the exit may then be under way.
+    void closeInTurn(osg::ref_ptr<osg::GraphicsContext>& context)
     {
         pthread_setname_np(pthread_self(), GlobeViewer::kLateCloseThreadName);
         for (;;) {
@@ -87,7 +86,7 @@ private:
                 _changed.notify_all();
                 return;
             }
-            context = std::move(_waiting.front());
+            context = _waiting.front();
             _waiting.pop_front();
         }
     }
@@ -206,7 +205,7 @@ void GlobeViewer::closeWindows()
     for (const osg::ref_ptr<osg::GraphicsContext>& context : std::exchange(_windowsToClose, {}))
         context->closeImplementation();
     for (osg::ref_ptr<osg::GraphicsContext>& context : std::exchange(_vanishedWindowsToClose, {}))
-        LateCloses::instance().add(std::move(context));
+        LateCloses::instance().add(context);
 }
 
 void GlobeViewer::realize()
