@@ -149,6 +149,20 @@ void compareMemoryOverLaps()
     bench::reportAtMost("terrain_memory_lap_10_to_2", residentBytes() / afterSecond, 1.1);
 }
 
+/// A settled view at a pole, where hundreds of tiles meet, against the same view of a place elsewhere.
+void comparePoleFrames()
+{
+    // As large as a viewer's window, so that what is drawn over and over weighs as it does there.
+    MapViewer viewer(support::builtFile("data/sample.earth"), 1280, 720);
+    const auto secondsPerFrameAt = [&](const std::string& name, const osg::Vec3d& point) {
+        viewer.lookAt(point, 5000, -45);
+        return bench::secondsPerCall(name, [&] { viewer.frame(); });
+    };
+    const double pole = secondsPerFrameAt("terrain_pole_frame", {30, 89.999, 0});
+    const double peer = secondsPerFrameAt("terrain_pole_frame_peer_santiago", {-70.65, -33.45, 0});
+    bench::reportAtMost("terrain_pole_frame", pole / peer, 10.0);
+}
+
 } // namespace
 
 /// With arguments, runs only the comparisons whose names hold one of them, such as "cull".
@@ -168,4 +182,6 @@ int main(int argc, char** argv)
         compareCulling("terrain_cull_overhead", 20000, -90);
     if (wanted("terrain_memory_lap_10_to_2"))
         compareMemoryOverLaps();
+    if (wanted("terrain_pole_frame"))
+        comparePoleFrames();
 }

@@ -15,7 +15,7 @@ public:
 
     KQTerrainEngineOptions(const ConfigOptions& options = {});
 
-    /// The depth of a tile's skirt, as a part of the tile's radius.
+    /// The depth of a tile's skirt, as a part of the tile's radius; never deeper than the tile is wide.
     OSGEARTH_OPTION(float, skirtRatio, 0.05f);
     /// Only kept, so that a map file that has it is written back whole.
     OSGEARTH_OPTION(bool, quickReleaseGLObjects, true);

@@ -210,6 +210,54 @@ TEST_F(Compiler, BreaksASkirtAtAnEdgePointWithoutAVertexAndLowersItsRawHeights)
     }
 }
 
+TEST_F(Compiler, HangsNoSkirtFromAPoleAndNoneDeeperThanItsTileIsWide)
+{
+    // A row of tiles at a pole narrows to a point, where all of them meet.
+    map = new Map;
+    struct Case
+    {
+        const char* name;
+        unsigned y;
+        unsigned skirtVertices, skirtTriangles;
+    };
+    double equatorDepth = 0.0;
+    for (const Case& test :
+         {Case{"equator", 127, 68, 128}, {"north pole", 0, 51, 96}, {"south pole", 255, 51, 96}}) {
+        SCOPED_TRACE(test.name);
+        const auto tile = compile(modelOf(key(8, 300, test.y), [](double, double) { return 0.0f; }));
+        const KQGeometry& surface = surfaceOf(*tile);
+        const auto& positions = as<osg::Vec3Array>(surface.getVertexArray());
+        const auto& up = as<osg::Vec4Array>(surface.getVertexAttribArray(kUpAttribute));
+        const auto& unit = as<osg::Vec2Array>(surface.getTexCoordArray(0));
+        constexpr unsigned kGrid = 17 * 17;
+        EXPECT_EQ(positions.size() - kGrid, test.skirtVertices);
+        EXPECT_EQ(trianglesOf(*tile).size() - 2 * 16 * 16, test.skirtTriangles);
+
+        double deepest = 0.0;
+        for (unsigned i = kGrid; i < positions.size(); ++i) {
+            // From the point of the grid that it hangs from to the one facing it across the tile; a corner
+            // hangs a skirt for each of its two edges.
+            const auto column = unsigned(std::lround(unit[i].x() * 16));
+            const auto row = unsigned(std::lround(unit[i].y() * 16));
+            const auto distance = [&](unsigned toColumn, unsigned toRow) {
+                return (positions[toRow * 17 + toColumn] - positions[row * 17 + column]).length();
+            };
+            double width = 0.0;
+            if (column == 0 || column == 16)
+                width = distance(16 - column, row);
+            if (row == 0 || row == 16)
+                width = std::max(width, double(distance(column, 16 - row)));
+            const double depth = -up[i].w();
+            ASSERT_LE(depth, width * 1.001 + 0.01) << column << ", " << row;
+            deepest = std::max(deepest, depth);
+        }
+        if (test.y == 127)
+            equatorDepth = deepest;
+        // Where the tile is wide enough, the skirt is as deep as anywhere.
+        EXPECT_GT(deepest, 0.5 * equatorDepth);
+    }
+}
+
 TEST_F(Compiler, SplitsQuadsAlongTheirMoreLevelDiagonalWhenAsked)
 {
     const auto model = modelOf(key(), [](double x, double y) { return x + y == 0 ? 100.0f : 0.0f; });

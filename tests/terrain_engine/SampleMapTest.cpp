@@ -2,6 +2,8 @@
 #include "terrain_engine/TestMap.h"
 
 #include <gdal_priv.h>
+#include <osgUtil/LineSegmentIntersector>
+#include <osgUtil/SceneView>
 
 using namespace testmap;
 
@@ -38,6 +40,64 @@ private:
     GDALDatasetUniquePtr _dataset;
     double _transform[6] = {};
 };
+
+/// The drawn tiles' surfaces, each under the transform that places it in the world.
+osg::ref_ptr<osg::Group> drawnTerrain(MapViewer& viewer)
+{
+    const osg::ref_ptr<osgUtil::SceneView> culler = new osgUtil::SceneView;
+    culler->setDefaults();
+    culler->setFrameStamp(viewer.getFrameStamp());
+    culler->setViewport(viewer.getCamera()->getViewport());
+    culler->setProjectionMatrix(viewer.getCamera()->getProjectionMatrix());
+    culler->setViewMatrix(viewer.getCamera()->getViewMatrix());
+    culler->setSceneData(viewer.mapNode().getTerrainEngine());
+    culler->cull();
+
+    const osg::ref_ptr<osg::Group> drawn = new osg::Group;
+    const osg::Matrixd fromView = viewer.getCamera()->getInverseViewMatrix();
+    const std::function<void(const osgUtil::StateGraph&)> collect = [&](const osgUtil::StateGraph& graph) {
+        for (const osg::ref_ptr<osgUtil::RenderLeaf>& leaf : graph._leaves) {
+            const osg::ref_ptr<osg::MatrixTransform> placed =
+                new osg::MatrixTransform(*leaf->_modelview * fromView);
+            placed->addChild(const_cast<osg::Drawable*>(leaf->getDrawable()));
+            drawn->addChild(placed);
+        }
+        for (const auto& [stateSet, child] : graph._children)
+            collect(*child);
+    };
+    collect(*culler->getStateGraph());
+    return drawn;
+}
+
+/// How many layers of the drawn terrain a ray through the view meets below the ground that it sees, on
+/// average: each is drawn and hidden again.
+double hiddenLayersPerRay(MapViewer& viewer)
+{
+    constexpr double kBelowMetres = 100e3;
+    const osg::ref_ptr<osg::Group> drawn = drawnTerrain(viewer);
+    const osg::Camera& camera = *viewer.getCamera();
+    const osg::Matrixd fromWindow = osg::Matrixd::inverse(
+        camera.getViewMatrix() * camera.getProjectionMatrix() * camera.getViewport()->computeWindowMatrix());
+    int rays = 0, hidden = 0;
+    for (double x = 10; x < camera.getViewport()->width(); x += 20) {
+        for (double y = 10; y < camera.getViewport()->height(); y += 20) {
+            const osg::ref_ptr intersector = new osgUtil::LineSegmentIntersector(
+                osg::Vec3d(x, y, 0) * fromWindow, osg::Vec3d(x, y, 1) * fromWindow);
+            osgUtil::IntersectionVisitor visitor(intersector);
+            drawn->accept(visitor);
+            const auto& hits = intersector->getIntersections();
+            if (hits.empty())
+                continue;
+            ++rays;
+            const osg::Vec3d seen = hits.begin()->getWorldIntersectPoint();
+            for (const auto& hit : hits) {
+                const double below = (hit.getWorldIntersectPoint() - seen).length();
+                hidden += below > 0.01 && below < kBelowMetres;
+            }
+        }
+    }
+    return double(hidden) / rays;
+}
 
 struct SampleMap : testing::Test
 {
@@ -110,6 +170,19 @@ TEST_F(SampleMap, SkirtsCloseTheCracksBetweenLevels)
     };
     EXPECT_GT(cracksWith("0"), 0);
     EXPECT_EQ(cracksWith("0.05"), 0);
+}
+
+TEST_F(SampleMap, HidesNoPileOfSkirtsUnderThePoles)
+{
+    // At a pole, hundreds of tiles meet, and with them their skirts: each ray would pass through as many.
+    open();
+    for (const auto& [name, point] : {std::pair("santiago", osg::Vec3d(-70.65, -33.45, 0)),
+                                      {"north-pole", {30, 89.999, 0}},
+                                      {"south-pole", {0, -90, 0}}}) {
+        viewer->lookAt(point, 5000, -45);
+        support::keepPicture(*viewer->picture(), "skirts-" + std::string(name));
+        EXPECT_LT(hiddenLayersPerRay(*viewer), 4.0) << name;
+    }
 }
 
 TEST_F(SampleMap, LacksNothingAtThePolesOrTheAntimeridian)
