@@ -4,6 +4,7 @@
 #include "earth/effects/EarthManipulator.h"
 #include "earth/terrain/MapNode.h"
 #include "globeview/maphelper/ArgumentList.h"
+#include "globeview/maphelper/FrameRecorder.h"
 #include "globeview/maphelper/LogTag.h"
 #include "globeview/maphelper/PictureToFile.h"
 #include "globeview/maphelper/SceneSetup.h"
@@ -97,7 +98,13 @@ void MapNodeHelper2::configureView(osgViewer::View* view) const
     statistics->setKeyEventPrintsOutStats('U');
     view->addEventHandler(statistics);
     view->addEventHandler(new osgGA::StateSetManipulator(view->getCamera()->getOrCreateStateSet()));
-    view->addEventHandler(new osgViewer::ScreenCaptureHandler(new PictureToFile));
+    const osg::ref_ptr<PictureToFile> pictures = new PictureToFile;
+    const osg::ref_ptr<osgViewer::ScreenCaptureHandler> capture =
+        new osgViewer::ScreenCaptureHandler(pictures);
+    // The recorder's own key takes the place of the handler's, which saves nothing in our views.
+    capture->setKeyEventToggleContinuousCapture(-1);
+    view->addEventHandler(capture);
+    view->addEventHandler(new FrameRecorder(*capture, *pictures));
 }
 
 } // namespace osgEarth::Util
