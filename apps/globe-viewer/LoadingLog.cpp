@@ -7,9 +7,6 @@
 
 namespace {
 
-/// The map loader says this of every globe view, and there is nothing that a user could do about it.
-constexpr const char* kRoutineWarning = "Helper used before installing an EarthManipulator";
-
 class ForwardingHandler : public osg::NotifyHandler
 {
 public:
@@ -28,7 +25,7 @@ LoadingLog::LoadingLog()
         const std::lock_guard lock(_mutex);
         if (severity > osg::WARN)
             std::cerr << message;
-        else if (message.find(kRoutineWarning) == std::string::npos)
+        else
             _messages.push_back(message);
     };
     osgEarth::setNotifyHandler(keep);

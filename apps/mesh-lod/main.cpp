@@ -1,8 +1,10 @@
 // mesh-lod: builds paged levels of detail for a model file, as a host application would.
 
+#include "MadeFolders.h"
 #include "Options.h"
 #include "ProgressBar.h"
 #include "TriangleCount.h"
+#include "earth/core/Files.h"
 #include "earth/core/Plugins.h"
 #include "helpers/StringConvUtil.h"
 #include "meshtool/MeshSimplifyHelper.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -56,6 +59,17 @@ void checkOutputFolder(const fs::path& folder)
         error = {errno, std::generic_category()};
     if (error)
         throw std::runtime_error("cannot write into " + folder.string() + ": " + error.message());
+}
+
+/// Fails now, and not after the simplifying, when the paged file cannot take the place of what bears its
+/// name. A folder that is not made yet can take it.
+void checkPagedFilePlace(const fs::path& file)
+{
+    std::error_code ignored;
+    if (!fs::exists(file.parent_path().empty() ? "." : file.parent_path(), ignored))
+        return;
+    if (const std::string reason = osgEarth::reasonNotReplaceable(file); !reason.empty())
+        throw std::runtime_error("cannot write " + file.string() + ": " + reason);
 }
 
 /// Read before any folder is made or any level simplified, so that a model that cannot be simplified is
@@ -144,9 +158,27 @@ void writePagedFile(osg::PagedLOD& lod, const fs::path& file)
 {
     for (unsigned child = 0; child < lod.getNumFileNames(); ++child)
         lod.setFileName(child, fs::path(lod.getFileName(child)).lexically_relative(file.parent_path()));
-    if (!osgDB::writeNodeFile(lod, file))
-        throw std::runtime_error("cannot write " + file.string());
+    try {
+        osgEarth::replaceModelFile(lod, file);
+    } catch (const std::exception& error) {
+        throw std::runtime_error("cannot write " + file.string() + ": " + error.what());
+    }
     std::cout << "paged LOD: " << file.string() << '\n';
+}
+
+/// The levels, and the paged file that leads to them, or what the run made taken away again.
+bool buildAll(const Options& options, const fs::path& pagedFile, const MadeFolders& made)
+{
+    const osg::ref_ptr<osg::Node> model = readModel(options.model);
+    const osg::ref_ptr<osg::PagedLOD> lod = buildLevels(options, *model);
+    bool complete = true;
+    for (const LODData& level : options.levels)
+        complete &= reportLevel(*lod, level.level);
+    if (!complete && made.any())
+        return false; // a paged file would lead to levels that are about to go
+    if (lod->getNumFileNames() > 0)
+        writePagedFile(*lod, pagedFile);
+    return complete;
 }
 
 bool run(const Options& options)
@@ -160,14 +192,21 @@ bool run(const Options& options)
             return !fs::exists(levelsFolder / (std::to_string(level.level) + ".osgb"), ignored);
         }))
         checkOutputFolder(levelsFolder);
-    const osg::ref_ptr<osg::Node> model = readModel(options.model);
-    const osg::ref_ptr<osg::PagedLOD> lod = buildLevels(options, *model);
-    bool complete = true;
-    for (const LODData& level : options.levels)
-        complete &= reportLevel(*lod, level.level);
-    if (lod->getNumFileNames() > 0)
-        writePagedFile(*lod, pagedFile);
-    return complete;
+    checkPagedFilePlace(pagedFile);
+
+    const MadeFolders made(levelsFolder);
+    made.removeOnInterruption();
+    try {
+        if (buildAll(options, pagedFile, made))
+            return true;
+    } catch (...) {
+        made.removeAll();
+        throw;
+    }
+    made.removeAll();
+    if (made.any())
+        complain() << "removed " << made.outermost().string() << ", which this run made\n";
+    return false;
 }
 
 } // namespace
@@ -177,6 +216,9 @@ int main(int argc, char** argv)
     // The module's notices would run into the report.
     if (osg::getNotifyLevel() == osg::NOTICE)
         osg::setNotifyLevel(osg::WARN);
+    // A file-size limit is then a failed write, which is reported and leaves the former file, rather than an
+    // end of the program with a file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(parseOptions(argc, argv)) ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (const std::exception& error) {

@@ -24,13 +24,6 @@ std::string asFileArgument(const std::string& path)
     return osgEarth::startsWith(path, "-") ? "./" + path : path;
 }
 
-void warnNotLoaded(const std::string& path)
-{
-    const char* reason =
-        osgDB::findDataFile(path).empty() ? "there is no such file" : "it holds no readable map";
-    OE_WARN << "[EarthModel] Cannot load \"" << path << "\": " << reason << std::endl;
-}
-
 bool isLabel(const osg::Node* node)
 {
     return std::string_view(node->className()) == "LabelNode";
@@ -78,10 +71,9 @@ void EarthModel::Load(const std::string& mapPath, osgViewer::Viewer* viewer)
         {GetModuleFileNameA(theApp.GetInstanceHandle()), asFileArgument(mapPath), "--coords"});
     _earthRoot = osgEarth::Util::MapNodeHelper2().load(arguments.parser(), viewer);
     _mapNode = osgEarth::MapNode::findMapNode(_earthRoot);
+    // Without a map, the helper has said why.
     if (_mapNode)
         _mapNode->addChild(_rootGroup);
-    else
-        warnNotLoaded(mapPath);
     _elementGroup = _rootGroup;
 }
 

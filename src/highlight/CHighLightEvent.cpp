@@ -38,7 +38,7 @@ void SetOverlayFunction(osg::Node& node, const std::string& source)
 
 } // namespace
 
-CHighLightEvent::CHighLightEvent(std::vector<osg::ref_ptr<osg::Node>> nodes, bool on, std::string text,
+CHighLightEvent::CHighLightEvent(std::vector<osg::ref_ptr<osg::Node>> nodes, bool on, StyleText text,
                                  bool useNew)
     : _nodes(std::move(nodes)), _text(std::move(text)), _on(on), _useNew(useNew)
 {}
@@ -50,8 +50,8 @@ void CHighLightEvent::OnPreFrame()
         if (!node)
             continue;
         if (IsRoadOverlay(*node))
-            SetOverlayFunction(*node, _text);
-        else if (_on && !_text.empty())
+            SetOverlayFunction(*node, TextOf(_text));
+        else if (_on && !TextOf(_text).empty())
             NodeMarks::SetHighLight(*node, _text, _useNew);
         else
             NodeMarks::ClearHighLight(*node);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "highlight/HighLightStyle.h"
 #include "host/views/IViewEvent.h"
 
 #include <osg/Node>
@@ -14,8 +15,8 @@
 class CHighLightEvent : public kvx::views::view::IViewEvent
 {
 public:
-    /// An empty text counts as off. Null nodes are skipped.
-    CHighLightEvent(std::vector<osg::ref_ptr<osg::Node>> nodes, bool on, std::string text, bool useNew);
+    /// An empty text counts as off. Null nodes are skipped. The nodes share the text, which is not copied.
+    CHighLightEvent(std::vector<osg::ref_ptr<osg::Node>> nodes, bool on, StyleText text, bool useNew);
 
     void OnPreFrame() override;
 
@@ -24,7 +25,7 @@ protected:
 
 private:
     const std::vector<osg::ref_ptr<osg::Node>> _nodes;
-    const std::string _text;
+    const StyleText _text;
     const bool _on;
     const bool _useNew;
 };

@@ -131,11 +131,11 @@ IHighLightManager::NodeList HighLightManager::GetHighLightNodes()
 void HighLightManager::ApplyHighLight(NodeList nodes, bool on, const CString& style)
 {
     const bool useNew = EqualIgnoringCase(style, kDefaultStyle);
-    std::string text = FindText(EqualIgnoringCase(style, kPinkStyle) ? kDefaultStyle : style, on);
+    StyleText text = FindText(EqualIgnoringCase(style, kPinkStyle) ? kDefaultStyle : style, on);
     QueueOnActiveView(new CHighLightEvent(std::move(nodes), on, std::move(text), useNew));
 }
 
-std::string HighLightManager::FindText(const CString& style, bool on)
+StyleText HighLightManager::FindText(const CString& style, bool on)
 {
     const std::lock_guard lock(_mutex);
     const auto found = _styles.find(style);

@@ -33,7 +33,7 @@ public:
 private:
     void ApplyHighLight(NodeList nodes, bool on, const CString& style);
     /// "" for a style that is not in the table.
-    std::string FindText(const CString& style, bool on);
+    StyleText FindText(const CString& style, bool on);
     /// Depth first, in the order of the parents. The node itself does not count.
     static osg::Node* FindTransparentAncestor(osg::Node* node);
 

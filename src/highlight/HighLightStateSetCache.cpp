@@ -73,20 +73,20 @@ osg::ref_ptr<osg::StateSet> HighLightStateSetCache::GetStateSet(const osg::Node&
     return FindOrCreate(marks.text, marks.transparent, marks.useNew);
 }
 
-osg::ref_ptr<osg::StateSet> HighLightStateSetCache::FindOrCreate(const std::string& text, bool transparent,
+osg::ref_ptr<osg::StateSet> HighLightStateSetCache::FindOrCreate(const StyleText& text, bool transparent,
                                                                  bool useNew)
 {
-    if (text.empty() && !transparent)
+    if (!text && !transparent)
         return nullptr;
     for (const HighLightStateSetEntry& entry : _entries)
         if (entry.transparent == transparent && entry.useNew == useNew && entry.text == text)
             return entry.stateSet;
 
     osg::ref_ptr<osg::StateSet> stateSet = new osg::StateSet;
-    if (text.empty())
+    if (!text)
         stateSet->setMode(GL_LIGHTING, Attribute::OFF);
     else
-        AddHighLight(*stateSet, text, useNew);
+        AddHighLight(*stateSet, *text, useNew);
     if (transparent)
         AddTransparency(*stateSet);
     _entries.push_back({stateSet, text, transparent, useNew});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "highlight/HighLightStyle.h"
+
 #include <osg/Material>
 #include <osg/Node>
 
@@ -20,14 +22,14 @@ private:
     struct HighLightStateSetEntry
     {
         osg::ref_ptr<osg::StateSet> stateSet;
-        std::string text;
+        StyleText text; ///< Told apart by its address, as comparing large texts would take long.
         bool transparent;
         bool useNew;
     };
 
     HighLightStateSetCache();
 
-    osg::ref_ptr<osg::StateSet> FindOrCreate(const std::string& text, bool transparent, bool useNew);
+    osg::ref_ptr<osg::StateSet> FindOrCreate(const StyleText& text, bool transparent, bool useNew);
     void AddHighLight(osg::StateSet& stateSet, const std::string& text, bool useNew) const;
 
     std::vector<HighLightStateSetEntry> _entries;

@@ -71,14 +71,26 @@ const char* Load(toolkit::CXmlDocument& document, const CString& path)
     return nullptr;
 }
 
+StyleText ReadStyleText(const CString& path)
+{
+    std::string text = ReadTextFile(path);
+    return text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text));
+}
+
 HighLightStyle ReadStyle(const toolkit::CXmlElement& element, const CString& folder)
 {
     return {element.GetAttrValue(kStyleNameAttribute, L""),
-            ReadTextFile(folder + element.GetAttrValue(kHighLightFileAttribute, L"")),
-            ReadTextFile(folder + element.GetAttrValue(kUnHighLightFileAttribute, L""))};
+            ReadStyleText(folder + element.GetAttrValue(kHighLightFileAttribute, L"")),
+            ReadStyleText(folder + element.GetAttrValue(kUnHighLightFileAttribute, L""))};
 }
 
 } // namespace
+
+const std::string& TextOf(const StyleText& text)
+{
+    static const std::string kNone;
+    return text ? *text : kNone;
+}
 
 std::optional<std::vector<HighLightStyle>> ReadHighLightStyles(const CString& settingsPath)
 {
@@ -95,7 +107,7 @@ std::optional<std::vector<HighLightStyle>> ReadHighLightStyles(const CString& se
     std::vector<HighLightStyle> styles;
     for (int i = 0; i < elements.GetCount(); ++i) {
         HighLightStyle style = ReadStyle(*elements.GetAt(i), folder);
-        if (!style.name.empty() && !style.highLightText.empty())
+        if (!style.name.empty() && style.highLightText)
             styles.push_back(std::move(style));
     }
     return styles;

@@ -6,6 +6,20 @@
 
 namespace {
 
+/// Holds a style's text for the nodes that it lights, which share it.
+class SharedStyleText : public osg::Object
+{
+public:
+    SharedStyleText() = default;
+    explicit SharedStyleText(StyleText text) : text(std::move(text)) {}
+    SharedStyleText(const SharedStyleText& other, const osg::CopyOp& copy)
+        : osg::Object(other, copy), text(other.text)
+    {}
+    META_Object(veltrix, SharedStyleText)
+
+        StyleText text;
+};
+
 constexpr const char* kHighLightKey = "highlight";
 constexpr const char* kTransparentKey = "transparent";
 constexpr const char* kUseNewKey = "usenewhighlight";
@@ -13,7 +27,7 @@ constexpr const char* kUseNewKey = "usenewhighlight";
 void DropCallbackUnlessMarked(osg::Node& node)
 {
     const NodeMarks marks = NodeMarks::Of(node);
-    if (marks.text.empty() && !marks.transparent)
+    if (!marks.text && !marks.transparent)
         CHighLightCullCallback::RemoveFrom(node);
 }
 
@@ -22,15 +36,24 @@ void DropCallbackUnlessMarked(osg::Node& node)
 NodeMarks NodeMarks::Of(const osg::Node& node)
 {
     NodeMarks marks;
-    node.getUserValue(kHighLightKey, marks.text);
+    if (const osg::UserDataContainer* values = node.getUserDataContainer())
+        if (const auto* shared = dynamic_cast<const SharedStyleText*>(values->getUserObject(kHighLightKey)))
+            marks.text = shared->text;
     node.getUserValue(kTransparentKey, marks.transparent);
     node.getUserValue(kUseNewKey, marks.useNew);
     return marks;
 }
 
-void NodeMarks::SetHighLight(osg::Node& node, const std::string& text, bool useNew)
+void NodeMarks::SetHighLight(osg::Node& node, const StyleText& text, bool useNew)
 {
-    node.setUserValue(kHighLightKey, text);
+    osg::UserDataContainer& values = *node.getOrCreateUserDataContainer();
+    const osg::ref_ptr<SharedStyleText> shared = new SharedStyleText(text);
+    shared->setName(kHighLightKey);
+    const unsigned index = values.getUserObjectIndex(kHighLightKey);
+    if (index < values.getNumUserObjects())
+        values.setUserObject(index, shared);
+    else
+        values.addUserObject(shared);
     node.setUserValue(kUseNewKey, useNew);
     CHighLightCullCallback::InstallOn(node);
 }

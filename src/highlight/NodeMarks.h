@@ -1,5 +1,7 @@
 #pragma once
 
+#include "highlight/HighLightStyle.h"
+
 #include <osg/Node>
 
 #include <mutex>
@@ -13,15 +15,15 @@ struct NodeMarks
 {
     static NodeMarks Of(const osg::Node& node);
 
-    /// The text is not empty.
-    static void SetHighLight(osg::Node& node, const std::string& text, bool useNew);
+    /// The text is not empty. The node shares it.
+    static void SetHighLight(osg::Node& node, const StyleText& text, bool useNew);
     static void ClearHighLight(osg::Node& node);
     static void SetTransparent(osg::Node& node, bool transparent);
 
     /// Held while marks are written, and while a thread other than the render thread reads them.
     static std::mutex& Mutex();
 
-    std::string text; ///< That of the highlight's style; empty without a highlight.
+    StyleText text; ///< That of the highlight's style; null without a highlight.
     bool transparent = false;
     bool useNew = true; ///< The highlight is lit, and has wide lines.
 };

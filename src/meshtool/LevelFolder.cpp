@@ -1,5 +1,7 @@
 #include "meshtool/LevelFolder.h"
 
+#include "earth/core/Files.h"
+
 #include <fcntl.h>
 #include <osg/Node>
 #include <osg/Notify>
@@ -9,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <random>
+#include <system_error>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -70,6 +74,7 @@ public:
     LockedPartial& operator=(const LockedPartial&) = delete;
 
     const fs::path& path() const { return _path; }
+    int descriptor() const { return _descriptor; }
     std::error_code error() const { return _error; }
 
 private:
@@ -80,13 +85,22 @@ private:
     std::error_code _error;
 };
 
-std::error_code writeModel(const osg::Node& model, const fs::path& file)
+/// Made in memory and written to the open file with every write checked, as osgDB's own writes to a file are
+/// not, and its message does not tell a full disk from a missing permission.
+std::error_code writeModel(const osg::Node& model, const LockedPartial& partial)
 {
-    osgDB::Registry& registry = *osgDB::Registry::instance();
-    errno = 0; // osgDB's own message does not tell a full disk from a missing permission
-    if (registry.writeNode(model, file, registry.getOptions()).success())
+    try {
+        osgEarth::writeAll(
+            partial.descriptor(),
+            osgEarth::encodeModel(model, partial.path(), osgDB::Registry::instance()->getOptions()));
         return {};
-    return {errno != 0 ? errno : EIO, std::generic_category()};
+    } catch (const std::system_error& error) {
+        return error.code();
+    } catch (const std::bad_alloc&) {
+        return std::make_error_code(std::errc::not_enough_memory);
+    } catch (const std::exception&) {
+        return std::make_error_code(std::errc::io_error);
+    }
 }
 
 /// Removes the file if it is a plain file that no run holds locked: what an interrupted write left.
@@ -122,7 +136,7 @@ std::error_code writeWhole(const osg::Node& model, const fs::path& file)
     const LockedPartial partial(file);
     std::error_code error = partial.error();
     if (!error)
-        error = writeModel(model, partial.path());
+        error = writeModel(model, partial);
     if (!error)
         fs::rename(partial.path(), file, error);
     if (error) {

@@ -51,6 +51,18 @@ bool coversAllBelow(const KQGeometry::Layer& layer)
            source.getOpacity() >= 1.0f;
 }
 
+/// Whether a state set on the way to the tile turns 2-D textures off on the unit, as a view's texture key
+/// does. The terrain's shaders read the layers whatever the mode says, so the layers must then be left out.
+bool texturesTurnedOff(const osg::State& state, unsigned unit)
+{
+    const osg::State::TextureModeMapList& units = state.getTextureModeMapList();
+    if (unit >= units.size())
+        return false;
+    const auto mode = units[unit].find(GL_TEXTURE_2D);
+    return mode != units[unit].end() && !mode->second.valueVec.empty() &&
+           !(mode->second.valueVec.back() & osg::StateAttribute::ON);
+}
+
 } // namespace
 
 KQGeometry::KQGeometry(const TileKey& key, const MapFrame& frame, unsigned imageUnit)
@@ -208,6 +220,8 @@ std::size_t KQGeometry::lowestLayerThatShows() const
 
 int KQGeometry::drawLayers(osg::State& state, TextureBindings& textures, TileUniforms& uniforms) const
 {
+    if (uniforms.hasProgram() && texturesTurnedOff(state, _imageUnit))
+        return 0;
     int drawn = 0;
     for (std::size_t i = lowestLayerThatShows(); i < _layers.size(); ++i) {
         const Layer& layer = _layers[i];

@@ -351,8 +351,35 @@ TEST_F(GlobeViewer, TheCaptureKeySaysWhereEachPictureWentOrWhyItCouldNot)
     const osg::ref_ptr<osg::Image> image = osgDB::readRefImageFile(match[1]);
     ASSERT_TRUE(image) << match[1];
     EXPECT_GT(image->s(), 90); // the view, inside the window's border
+
+    // The other key saves every frame from one press to the next, and tells of them once.
+    xdotool("key M");
+    ASSERT_TRUE(
+        waitUntil([&] { return _viewer->errors().find("until M is pressed again") != std::string::npos; }));
+    xdotool("mousemove 60 60 sleep 0.3 mousemove 90 60 sleep 0.3 key M");
+    const std::regex series("Saved (\\d+) pictures of the view, from (\\S+) to (\\S+)\n");
+    ASSERT_TRUE(waitUntil([&] {
+        errors = _viewer->errors();
+        return std::regex_search(errors, match, series);
+    })) << _viewer->errors();
+    EXPECT_GE(std::stoi(match[1]), 2);
+    for (const std::string file : {match[2], match[3]})
+        EXPECT_TRUE(osgDB::readRefImageFile(file)) << file;
     support::clickCloseButton(std::stoul(_window));
     EXPECT_EQ(_viewer->wait(), 0);
+}
+
+TEST_F(GlobeViewer, TheTextureKeyTakesTheImageryOffTheGroundAndPutsItBack)
+{
+    // Above the ridge of the sample map, whose ground is green and brown, and white without its imagery.
+    ASSERT_NO_FATAL_FAILURE(start({"--viewpoint=-84.2336,36.4969,1060,0,-45,6000", "--size=160x120"}));
+    const auto isWhite = [](const Colour& colour) {
+        return colour.red > 200 && colour.green > 200 && colour.blue > 200;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !isWhite(colourAt(20, 90)); }));
+    EXPECT_TRUE(inputLeadsTo("key t sleep 0.5", [&] { return isWhite(colourAt(20, 90)); }));
+    EXPECT_TRUE(inputLeadsTo("key t sleep 0.5", [&] { return !isWhite(colourAt(20, 90)); }));
+    closeAndExpectSuccess();
 }
 
 TEST_F(GlobeViewer, AModelFileStandsWithZUp)

@@ -212,6 +212,18 @@ TEST(Installation, ServesAProgramOutsideTheTreeAfterItHasBeenMoved)
     ASSERT_TRUE(succeeds({"cmake", "--build", build}));
     const support::Process host({build + "/smallest-host", prefix + "/data/sample.earth"});
     EXPECT_TRUE(support::waitUntil([] { return showsLandAndSea("^Smallest.host$"); })) << host.errors();
+    EXPECT_EQ(host.errors(), "") << "a host has nothing to be told of a good map";
+
+    // What keeps it from starting is said in one message.
+    const std::pair<std::vector<std::string>, const char*> failures[] = {
+        {{build + "/smallest-host"}, "Usage: smallest-host MAP.earth\n"},
+        {{"env", "DISPLAY=:77", build + "/smallest-host", prefix + "/data/sample.earth"},
+         "smallest-host: cannot open a window: no display answers, or it takes no more clients\n"}};
+    for (const auto& [command, message] : failures) {
+        support::Process failing(command);
+        EXPECT_EQ(failing.wait(), 1) << message;
+        EXPECT_EQ(failing.errors(), message);
+    }
 }
 
 TEST(Installation, HoldsOnlyDataAndHeadersThatCompileAsTheReadmeSays)

@@ -2,6 +2,7 @@
 #include "support/Meshes.h"
 #include "support/OffscreenViewer.h"
 #include "support/Process.h"
+#include "support/WaitUntil.h"
 
 #include <gmock/gmock.h>
 #include <osg/Geode>
@@ -10,7 +11,10 @@
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 #include <osgUtil/SmoothingVisitor>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 using namespace support;
 using namespace testing;
@@ -110,6 +114,9 @@ TEST_F(MeshLod, FailsWithAClearMessage)
                                "end_header\n0 0 0\n1 0 0\n0 1 0\n");
     writeLines(folder.file("lines.osgt"));
     folder.write("cube.off", "OFF\n0 0 0\n");
+    std::filesystem::create_directories(folder.file("folder/ring.osgb"));
+    std::filesystem::create_directories(folder.file("fifo"));
+    ASSERT_EQ(mkfifo(folder.file("fifo/ring.osgb").c_str(), 0600), 0);
     const std::string model = readFile(folder.file("ring.osgb"));
     const std::pair<const char*, const char*> cases[] = {
         {"missing.osgb out --level 0:0.5:0:9", "cannot load the model missing.osgb: file not found"},
@@ -124,6 +131,9 @@ TEST_F(MeshLod, FailsWithAClearMessage)
         {"ring.osgb . --level 0:0.5:0:9", "is the model itself"},
         {"ring.osgb ring.osgb --level 0:0.5:0:9", "cannot write into ring.osgb: Not a directory"},
         {"ring.osgb damaged --level 0:0.5:0:9", "cannot read damaged/ring/0.osgb"},
+        // Where the paged file goes, before any level is made: opening a FIFO to write would wait for good.
+        {"ring.osgb folder --level 0:0.5:0:9", "cannot write folder/ring.osgb: it is a folder\n"},
+        {"ring.osgb fifo --level 0:0.5:0:9", "cannot write fifo/ring.osgb: it is not a file\n"},
         {"ring.osgb tiny --level 0:0.000001:0:9", "level 0 has no triangles left"},
         {"ring.osgb out --level 0:0.5:0:9 --level 1001:0.1:9:99", "NUMBER must be from 0 to 1000"},
         {"ring.osgb out --level -1:0.5:0:9", "NUMBER must be from 0 to 1000"},
@@ -139,8 +149,45 @@ TEST_F(MeshLod, FailsWithAClearMessage)
         EXPECT_THAT(outcome.errors, HasSubstr(message));
     }
     EXPECT_EQ(readFile(folder.file("ring.osgb")), model);
-    EXPECT_FALSE(std::filesystem::exists(folder.file("out")))
-        << "a run that is refused leaves nothing behind";
+    for (const char* made : {"out", "folder/ring", "fifo/ring", "tiny"})
+        EXPECT_FALSE(std::filesystem::exists(folder.file(made)))
+            << "a failed run leaves nothing behind: " << made;
+}
+
+/// A write that fails part way, here at a file-size limit, is what a full disk does too.
+TEST_F(MeshLod, AWriteThatFailsKeepsTheFormerPagedFileAndLeavesNothingNew)
+{
+    // Room for the messages, and not for a paged file or a level.
+    const std::vector<std::string> limited = {"prlimit", "--fsize=150", "--"};
+    const Outcome first = run("ring.osgb out --level 0:0.5:0:100", limited);
+    EXPECT_EQ(first.status, 1);
+    EXPECT_THAT(first.errors, HasSubstr("out/ring/0.osgb: File too large\n"));
+    EXPECT_THAT(first.errors, HasSubstr("mesh-lod: removed out, which this run made\n"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out")));
+
+    ASSERT_EQ(run("ring.osgb out --level 0:0.5:0:100 --level 1:0.1:100:200").status, 0);
+    const std::string former = readFile(folder.file("out/ring.osgb"));
+    // The levels are there to reuse: only the paged file is written again, and meets the limit.
+    const Outcome again = run("ring.osgb out --level 0:0.5:0:150 --level 1:0.1:150:200", limited);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_THAT(again.errors, EndsWith("mesh-lod: cannot write out/ring.osgb: File too large\n"));
+    EXPECT_EQ(readFile(folder.file("out/ring.osgb")), former);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("out")), {}), 2)
+        << "no draft is left";
+}
+
+TEST_F(MeshLod, AnInterruptedRunLeavesNothingThatItMade)
+{
+    // Large enough that the simplifying lasts well beyond the moment at which the levels' folder appears.
+    osgDB::writeNodeFile(*torus(400, kCentre), folder.file("large.osgb"));
+    std::vector<std::string> command = {"env", "--chdir", folder.path(), builtFile("bin/mesh-lod")};
+    osgDB::split("large.osgb out --level 0:0.5:0:100 --level 1:0.1:100:200 --level 2:0.01:200:300", command);
+    Process process(command);
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(folder.file("out/large")); }));
+    process.signal(SIGINT);
+    EXPECT_EQ(process.wait(), 128 + SIGINT);
+    EXPECT_THAT(process.errors(), HasSubstr("mesh-lod: interrupted\n"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out")));
 }
 
 TEST_F(MeshLod, FindsALevelsFolderThatItCannotWriteIntoBeforeAnyWork)

@@ -30,7 +30,7 @@ protected:
     std::string textOfStyle(const CString& style)
     {
         manager.HighLight(a, true, style);
-        return marksOf(a).text;
+        return TextOf(marksOf(a).text);
     }
 
     const osg::ref_ptr<osg::Node> a = createElement();
@@ -109,7 +109,7 @@ TEST_F(HighLightManagerTest, StartsWithTheSettingsInTheSystemFolder)
     PathUtil::setApplicationPath(folder.file("bin"));
     HighLightManager().HighLight(a, true, L"default");
     PathUtil::setApplicationPath(former);
-    EXPECT_EQ(marksOf(a).text, "installed\n");
+    EXPECT_EQ(TextOf(marksOf(a).text), "installed\n");
 }
 
 TEST_F(HighLightManagerTest, AHoveredNodeStaysLitOnlyWhileItIsSelected)
@@ -117,18 +117,18 @@ TEST_F(HighLightManagerTest, AHoveredNodeStaysLitOnlyWhileItIsSelected)
     manager.HighLight(b, true, L"default");
     manager.HighLightHit({a, b, nullptr}, L"default");
     manager.ClearHit();
-    EXPECT_EQ(marksOf(a).text, "");
-    EXPECT_EQ(marksOf(b).text, "on\n");
+    EXPECT_EQ(TextOf(marksOf(a).text), "");
+    EXPECT_EQ(TextOf(marksOf(b).text), "on\n");
 
     manager.HighLight(b, false, L"default");
-    EXPECT_EQ(marksOf(b).text, "");
+    EXPECT_EQ(TextOf(marksOf(b).text), "");
     EXPECT_THAT(manager.GetHighLightNodes(), ElementsAre(b));
 
     manager.HighLightHit({a}, L"default");
     manager.ClearHighLight();
     manager.HighLightHit({b}, L"default");
     manager.ClearHit();
-    EXPECT_EQ(marksOf(a).text + marksOf(b).text, "");
+    EXPECT_EQ(TextOf(marksOf(a).text) + TextOf(marksOf(b).text), "");
     EXPECT_THAT(manager.GetHighLightNodes(), IsEmpty());
 }
 
@@ -138,7 +138,7 @@ TEST_F(HighLightManagerTest, WithoutAnActiveViewOnlyTheListsChange)
     manager.HighLight(a, true, L"default");
     kvx::platform::frame::CFrameManager::SetMainFrame(nullptr);
     manager.HighLight(b, true, L"default");
-    EXPECT_EQ(marksOf(a).text + marksOf(b).text, "");
+    EXPECT_EQ(TextOf(marksOf(a).text) + TextOf(marksOf(b).text), "");
     EXPECT_THAT(manager.GetHighLightNodes(), ElementsAre(a, b));
 }
 
@@ -151,7 +151,7 @@ TEST_F(HighLightManagerTest, HighlightAndTransparencyComeOffInEitherOrder)
 
         highlightGoesFirst ? manager.ClearHighLight() : manager.ClearTransparent();
         EXPECT_EQ(marksOf(a).transparent, highlightGoesFirst);
-        EXPECT_EQ(marksOf(a).text.empty(), highlightGoesFirst);
+        EXPECT_EQ(TextOf(marksOf(a).text).empty(), highlightGoesFirst);
         EXPECT_NE(a->getCullCallback(), nullptr);
 
         highlightGoesFirst ? manager.ClearTransparent() : manager.ClearHighLight();

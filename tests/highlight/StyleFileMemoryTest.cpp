@@ -89,10 +89,22 @@ TEST_F(StyleFileMemory, ALargeStyleIsHeldOnceWhileItIsRead)
     const double peakShare = double(mostBytesInUse - before) / double(fileBytes);
     EXPECT_LT(peakShare, 1.1) << "the file's text is held " << peakShare << " times over at the peak";
 
+    // Hovering and selecting, over and over: the events and the marked nodes share the one text, which the
+    // draw reads in each frame.
     const osg::ref_ptr<osg::Node> element = createElement();
-    manager.HighLight(element, true, L"large");
-    RunPreFrameEvents();
-    const std::string& read = NodeMarks::Of(*element).text;
+    const osg::ref_ptr<osg::Node> other = createElement();
+    const std::size_t loaded = bytesInUse;
+    mostBytesInUse = loaded;
+    for (int move = 0; move < 4; ++move) {
+        manager.HighLightHit({move % 2 ? element : other}, L"large");
+        manager.HighLight({element, other}, move % 2 == 0, L"large");
+        manager.HighLight(element, true, L"large");
+        RunPreFrameEvents();
+        EXPECT_TRUE(NodeMarks::Of(*element).text);
+    }
+    EXPECT_LT(mostBytesInUse - loaded, fileBytes / 100) << "a highlight copies the style's text";
+
+    const std::string& read = TextOf(NodeMarks::Of(*element).text);
     EXPECT_EQ(read.size(), kLines * std::string("vec4 c = blue;\n").size() + std::string("// end\n").size());
     const std::string end = "vec4 c = blue;\n// end\n";
     EXPECT_EQ(read.substr(read.size() - end.size()), end);

@@ -38,6 +38,11 @@ Process::~Process()
     wait();
 }
 
+void Process::signal(int number) const
+{
+    kill(_id, number);
+}
+
 int Process::wait()
 {
     int status = 0;

@@ -20,6 +20,9 @@ public:
     std::string output() const { return readFile(_folder.file("output")); }
     std::string errors() const { return readFile(_folder.file("errors")); }
 
+    /// Sends it a signal, such as SIGINT for a Ctrl+C.
+    void signal(int number) const;
+
     /// Waits for its end. The exit code, or 128 plus the signal that killed it.
     int wait();
 

@@ -63,8 +63,46 @@ void throwUnless(bool succeeded)
         throw std::system_error(errno, std::generic_category());
 }
 
-/// Writes all of the content, and makes sure that it is on the disk, where a full disk is found out.
-void writeWhole(int descriptor, const std::string& content)
+osgDB::ReaderWriter* imageWriterFor(const std::string& extension)
+{
+    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
+    return writer && (writer->supportedFeatures() & osgDB::ReaderWriter::FEATURE_WRITE_IMAGE) ? writer
+                                                                                              : nullptr;
+}
+
+/// The name of a file of this process's own beside the target, which no other file has.
+std::string draftNameFor(const fs::path& target, const char* kind)
+{
+    return target.string() + "." + toString(getpid()) + "-" + toString(Registry::instance()->createUID()) +
+           kind;
+}
+
+/// Whether a file in a folder that keeps its files for their owners (as /tmp does) belongs to someone else:
+/// another file cannot then take its name.
+bool isKeptForAnother(const fs::path& target)
+{
+    struct stat file = {}, folder = {};
+    return ::geteuid() != 0 && ::stat(target.c_str(), &file) == 0 &&
+           ::stat(target.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+           file.st_uid != ::geteuid() && folder.st_uid != ::geteuid();
+}
+
+/// The option by which OpenSceneGraph's writers of its own formats tell text from binary in a stream, where
+/// no file name says which.
+osg::ref_ptr<osgDB::Options> streamOptionsFor(const std::string& extension, const osgDB::Options* options)
+{
+    osg::ref_ptr<osgDB::Options> local =
+        options ? static_cast<osgDB::Options*>(options->clone(osg::CopyOp::SHALLOW_COPY))
+                : new osgDB::Options;
+    local->setPluginStringData("fileType", extension == "osgt"   ? "Ascii"
+                                           : extension == "osgx" ? "XML"
+                                                                 : "Binary");
+    return local;
+}
+
+} // namespace
+
+void writeAll(int descriptor, const std::string& content)
 {
     for (std::size_t written = 0; written < content.size();) {
         const ssize_t put = ::write(descriptor, content.data() + written, content.size() - written);
@@ -73,15 +111,6 @@ void writeWhole(int descriptor, const std::string& content)
     }
     throwUnless(::fsync(descriptor) == 0);
 }
-
-osgDB::ReaderWriter* imageWriterFor(const std::string& extension)
-{
-    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
-    return writer && (writer->supportedFeatures() & osgDB::ReaderWriter::FEATURE_WRITE_IMAGE) ? writer
-                                                                                              : nullptr;
-}
-
-} // namespace
 
 FileContent readRegularFile(const std::string& path)
 {
@@ -118,14 +147,13 @@ void replaceFile(const std::string& path, const std::string& content)
     if (fs::exists(former) && !fs::is_regular_file(former))
         throw std::runtime_error("it is not a file");
 
-    const fs::path draft =
-        target.string() + "." + toString(getpid()) + "-" + toString(Registry::instance()->createUID());
+    const fs::path draft = draftNameFor(target, "");
     Descriptor file(::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     throwUnless(file.value >= 0);
     try {
         if (fs::exists(former))
             fs::permissions(draft, former.permissions());
-        writeWhole(file.value, content);
+        writeAll(file.value, content);
         throwUnless(::close(file.release()) == 0);
         std::error_code error;
         fs::rename(draft, target, error);
@@ -135,6 +163,59 @@ void replaceFile(const std::string& path, const std::string& content)
         std::remove(draft.c_str());
         throw;
     }
+}
+
+std::string reasonNotReplaceable(const std::string& path)
+{
+    std::error_code error;
+    const fs::path target = fs::weakly_canonical(fs::absolute(path), error);
+    if (error)
+        return error.message();
+    const fs::file_status former = fs::status(target, error);
+    if (fs::is_directory(former))
+        return "it is a folder";
+    if (fs::exists(former) && !fs::is_regular_file(former))
+        return "it is not a file"; // opening a FIFO to write would wait for a reader
+    if (isKeptForAnother(target))
+        return "it belongs to another user, and only its owner may replace it in that folder";
+    const std::string probe = draftNameFor(target, ".probe");
+    const int descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return std::error_code(errno, std::generic_category()).message();
+    ::close(descriptor);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+bool isWholeModelFormat(const std::string& path)
+{
+    const std::string extension = osgDB::getLowerCaseFileExtension(path);
+    return extension == "osgb" || extension == "osgt" || extension == "osgx" || extension == "osg" ||
+           extension == "ive";
+}
+
+std::string encodeModel(const osg::Object& model, const std::string& path, const osgDB::Options* options)
+{
+    const std::string extension = osgDB::getLowerCaseFileExtension(path);
+    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
+    if (!writer)
+        throw std::runtime_error("models cannot be written as ." + extension);
+    std::ostringstream bytes;
+    const osg::ref_ptr<osgDB::Options> local = streamOptionsFor(extension, options);
+    const osg::Node* node = model.asNode();
+    const osgDB::ReaderWriter::WriteResult result =
+        node ? writer->writeNode(*node, bytes, local.get()) : writer->writeObject(model, bytes, local.get());
+    if (!result.success())
+        throw std::runtime_error(result.message().empty() ? "models cannot be written as ." + extension
+                                                          : result.message());
+    if (!bytes)
+        throw std::runtime_error("there is not enough memory to write it");
+    return bytes.str();
+}
+
+void replaceModelFile(const osg::Object& model, const std::string& path, const osgDB::Options* options)
+{
+    replaceFile(path, encodeModel(model, path, options));
 }
 
 std::string encodeImage(const osg::Image& image, const std::string& extension)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <osg/Image>
+#include <osgDB/Options>
 
 #include <string>
 
@@ -26,6 +27,28 @@ bool isSpecialFile(const std::string& path);
 /// once every byte is on the disk, so that it is never seen, or left, half written. Throws std::runtime_error
 /// (or std::system_error) with the reason when it cannot; a file that was there is then untouched.
 void replaceFile(const std::string& path, const std::string& content);
+
+/// Why replaceFile cannot put a file in the path's place now, or empty when it can: what is there is not a
+/// file, or no file can be made beside it, or none may take its name. A file is made beside it, and removed,
+/// to find out, so that the answer holds for the folder as it is and for the user as they are.
+std::string reasonNotReplaceable(const std::string& path);
+
+/// Writes all of the content to an open file, every write checked, and makes sure that it is on the disk,
+/// where a full disk is found out. Throws std::system_error with the reason.
+void writeAll(int descriptor, const std::string& content);
+
+/// Whether the path's extension names a format of OpenSceneGraph's own that holds a whole model in one file
+/// (.osgb, .osgt, .osgx, .osg, .ive), which encodeModel can write in memory.
+bool isWholeModelFormat(const std::string& path);
+
+/// The model, or any object, as a file of the format that the path's extension names would hold it. Throws
+/// std::runtime_error with the reason when no writer can make one.
+std::string encodeModel(const osg::Object& model, const std::string& path,
+                        const osgDB::Options* options = nullptr);
+
+/// Saves the model in place of the file, as replaceFile does, in the format that its extension names.
+void replaceModelFile(const osg::Object& model, const std::string& path,
+                      const osgDB::Options* options = nullptr);
 
 /// The picture as a file of the kind that the extension (such as "png") names would hold it.
 /// Throws std::runtime_error with the reason when no writer can make one.

@@ -14,12 +14,15 @@ osg::ref_ptr<TileSource> createTileSource(const DriverConfigOptions& options, st
     const bool isCoverage = parseBool(config.value("coverage")).value_or(false);
 
     osg::ref_ptr<TileSource> source;
+    osg::ref_ptr<TileSetSource> tileSet;
     if (driver == "gdal")
         source = new GDALTileSource(location, isCoverage ? Resampling::NEAREST : Resampling::BILINEAR);
     else if (driver == "xyz")
-        source = new XYZTileSource(location, config.child("profile"));
+        source = tileSet = new XYZTileSource(location, config.child("profile"));
     else if (driver == "tms")
-        source = new TMSTileSource(location);
+        source = tileSet = new TMSTileSource(location);
+    if (tileSet)
+        tileSet->setLayerName(config.value("name"));
 
     if (source && !config.value("url").empty())
         return source;

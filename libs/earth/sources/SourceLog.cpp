@@ -28,4 +28,22 @@ void SourceLog::cannotRead(const std::string& location, const std::string& reaso
     _unreported = 0;
 }
 
+void SourceLog::missingTile(const std::string& location, const std::string& reason)
+{
+    const std::lock_guard lock(_mutex);
+    if (_anyFound || _missingFirstTiles >= kFirstTiles)
+        return;
+    if (_missingFirstTiles++ == 0)
+        _firstMissing = describeProblem(location, reason);
+    if (_missingFirstTiles == kFirstTiles)
+        OE_WARN << "[TileSource] None of the first " << kFirstTiles << " tiles of the layer \"" << _layerName
+                << "\" is there, such as " << _firstMissing << "; is its url right?" << std::endl;
+}
+
+void SourceLog::foundTile()
+{
+    const std::lock_guard lock(_mutex);
+    _anyFound = true;
+}
+
 } // namespace osgEarth

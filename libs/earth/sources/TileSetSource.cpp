@@ -29,6 +29,11 @@ FetchResult readFile(const std::string& path)
 
 } // namespace
 
+void TileSetSource::setLayerName(const std::string& name)
+{
+    _log = std::make_unique<SourceLog>(name);
+}
+
 FetchResult TileSetSource::fetch(const std::string& location, ProgressCallback* progress)
 {
     return URL::isRemote(location) ? _http.get(location, progress) : readFile(location);
@@ -58,8 +63,12 @@ osg::ref_ptr<Tile> TileSetSource::load(const TileKey& key, Cache<Tile>& cache, D
     osg::ref_ptr<Tile> tile;
     if (fetched.status == FetchResult::OK)
         tile = decode(std::move(fetched.bytes), fetched.reason);
-    if (!tile && fetched.status != FetchResult::NOT_FOUND)
-        _log.cannotRead(location, fetched.reason);
+    if (tile)
+        _log->foundTile();
+    else if (fetched.status == FetchResult::NOT_FOUND)
+        _log->missingTile(location, fetched.reason);
+    else
+        _log->cannotRead(location, fetched.reason);
 
     if (fetched.status != FetchResult::UNAVAILABLE)
         cache.insert(key, tile);

@@ -5,6 +5,8 @@
 #include "earth/sources/SourceLog.h"
 #include "earth/sources/TileSource.h"
 
+#include <memory>
+
 namespace osgEarth {
 
 /// A source whose tiles are ready-made files, on disk or on a server.
@@ -16,6 +18,9 @@ public:
     osg::ref_ptr<osg::HeightField> createHeightField(const TileKey& key, unsigned size,
                                                      ElevationInterpolation interpolation,
                                                      ProgressCallback* progress) override;
+
+    /// Named in its warnings. Before the first tile is asked for.
+    void setLayerName(const std::string& name);
 
 protected:
     ~TileSetSource() override = default;
@@ -39,7 +44,7 @@ private:
                             ProgressCallback* progress);
 
     HTTPClient _http;
-    SourceLog _log;
+    std::unique_ptr<SourceLog> _log = std::make_unique<SourceLog>();
     Cache<osg::Image> _images{kKeptTiles};
     Cache<osg::HeightField> _heightFields{kKeptTiles};
 };

@@ -40,8 +40,8 @@ public:
         try {
             return readMapFile(path, defaultOptionsIn(options)).get();
         } catch (const std::exception& error) {
-            OE_WARN << "[MapReader] Cannot read " << path << ": " << error.what() << std::endl;
-            return ReadResult::ERROR_IN_READING_FILE;
+            // The caller says so, once, with the file's name.
+            return ReadResult(error.what());
         }
     }
 

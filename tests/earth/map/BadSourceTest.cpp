@@ -129,7 +129,7 @@ TEST_F(BadSource, OnlyFailuresThatMayPassAskForARetryAndTheLogKeepsNoSecret)
         TileServer::Answer answer;
         bool needsRetry;
         std::size_t warningsPerLayer;
-    } cases[] = {{{404, "Not found"}, false, 0},
+    } cases[] = {{{404, "Not found"}, false, 1}, // none of the layer's tiles is there: a typo in its url
                  {{200, "<html>Log in</html>"}, false, 1},
                  {{403, ""}, false, 1},
                  {{500, ""}, true, 1}};

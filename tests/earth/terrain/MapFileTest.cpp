@@ -263,10 +263,14 @@ TEST_F(MapFileTest, WhatIsNoMapFailsNamingTheFileAndTheReason)
         {"<html/>", "<html>"},
         {"<map>\n" + nested + "</map>", "line 2"},
     };
+    // The reader gives the reason, and the caller, which knows what the file is for, tells of it.
     for (const auto& [xml, reason] : cases) {
         const support::CapturedLog caseLog;
-        EXPECT_FALSE(load(xml));
-        EXPECT_THAT(caseLog.warnings(), ElementsAre(AllOf(HasSubstr("map.earth"), HasSubstr(reason))));
+        osgDB::ReaderWriter::ReadResult read =
+            osgDB::Registry::instance()->readNode(folder.write("site/map.earth", xml), nullptr);
+        EXPECT_FALSE(read.validNode());
+        EXPECT_THAT(read.message(), HasSubstr(reason));
+        EXPECT_THAT(caseLog.warnings(), IsEmpty());
     }
 }
 

@@ -15,6 +15,7 @@
 using namespace kvx::designfile::model;
 using testing::AllOf;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
@@ -51,15 +52,16 @@ TEST(EarthModel, AFailedLoadNamesTheFileAndTheReason)
     const std::pair<std::string, const char*> cases[] = {
         {folder.file("missing.earth"), "no such file"},
         {"", "no such file"},
-        {folder.write("cut.earth", "<map><image"), "no readable map"},
-        {folder.write("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), "no readable map"},
+        {folder.write("cut.earth", "<map><image"), "line 1"},
+        {folder.write("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), "holds no map"},
     };
     for (const auto& [file, reason] : cases) {
         const support::CapturedLog log;
         const osg::ref_ptr<EarthModel> model = new EarthModel(nullptr, L"");
         model->Load(file, nullptr);
         EXPECT_FALSE(model->GetMapNode() || model->GetEarthRoot());
-        EXPECT_THAT(log.warnings(), Contains(AllOf(HasSubstr(file), HasSubstr(reason))));
+        // One message, not one from each layer that the failure passes through.
+        EXPECT_THAT(log.warnings(), ElementsAre(AllOf(HasSubstr('"' + file + '"'), HasSubstr(reason))));
     }
 }
 

@@ -123,9 +123,7 @@ INSTANTIATE_TEST_SUITE_P(MapHelper, Readout,
 TEST_F(MapHelper, KeysHideTheCanvasAndShowTheStatistics)
 {
     ASSERT_TRUE(load({map, "--monitor"}));
-    EXPECT_THAT(
-        log.warnings(),
-        ElementsAre("[osgEarth]* [MapNodeHelper2] Helper used before installing an EarthManipulator\n"));
+    EXPECT_THAT(log.warnings(), IsEmpty()) << "the view's own camera manipulator is not to be warned of";
     EXPECT_THAT(labels(), ElementsAre(MatchesRegex("Memory in use: [1-9][0-9]+ MiB")));
     type('y');
     EXPECT_EQ(canvas().getNodeMask(), 0u);
@@ -142,10 +140,17 @@ TEST_F(MapHelper, WithoutAMapTheViewIsLeftAlone)
     EXPECT_FALSE(load({"--coords"}));
     EXPECT_FALSE(load({model}));
     EXPECT_FALSE(load({"--kml", map, "--path", map, "--extension", map, "--out-earth", map}));
+    EXPECT_FALSE(load({folder.file("missing.earth")}));
+    EXPECT_FALSE(load({folder.write("cut.earth", "<map><image")}));
     EXPECT_THAT(log.warnings(),
                 ElementsAre(HasSubstr("No earth file."), HasSubstr("does not contain a MapNode"),
-                            HasSubstr("No earth file.")));
+                            HasSubstr("No earth file."), HasSubstr("missing.earth\": there is no such file"),
+                            HasSubstr("cut.earth\": line 1")));
     EXPECT_THAT(viewer->getEventHandlers(), IsEmpty());
+
+    viewer->setCameraManipulator(nullptr);
+    ASSERT_TRUE(load({map}));
+    EXPECT_THAT(log.warnings().back(), HasSubstr("Helper used before installing an EarthManipulator"));
 }
 
 TEST_F(MapHelper, BadOptionValuesAreReportedAndTheRestLoads)
