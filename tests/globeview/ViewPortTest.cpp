@@ -450,11 +450,13 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
 
 namespace {
 
-/// Takes the release of every button, as a tool that opens a menu on the right one's does.
+/// Takes the release of every button, as a tool that opens a menu on the right one's does, and of every key.
 class ReleasingTool : public CGlobePrimitiveTool
 {
 public:
     ReleasingTool() : CGlobePrimitiveTool(0, 0) {}
+
+    bool _OnKeyTransition(const ButtonEvent&, int, bool isDown) override { return !isDown; }
 
     bool _OnResetButtonUp(const ButtonEvent&) override { return true; }
     bool _OnDataButtonUp(const ButtonEvent&) override { return true; }
@@ -489,6 +491,12 @@ TEST_F(ViewPort, EndsWhatTheCamerasPressBeganWhenAToolTakesTheRelease)
         {"a held right drag", [&] { drag(3, 20.0f, 1.0); }},
         {"a thrown left drag", [&] { drag(1, 30.0f, 0.0); }},
         {"a middle drag", [&] { drag(2, 20.0f, 0.5); }},
+        {"the left arrow held",
+         [&] {
+             pointer.send([&] { pointer.input.keyPress(osgGA::GUIEventAdapter::KEY_Left); });
+             pointer.wait(0.5);
+             pointer.send([&] { pointer.input.keyRelease(osgGA::GUIEventAdapter::KEY_Left); });
+         }},
     };
     for (const auto& [name, gesture] : gestures) {
         const osg::Matrixd before = pointer.place().first;
