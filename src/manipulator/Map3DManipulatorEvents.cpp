@@ -94,9 +94,17 @@ void Map3DManipulator::advanceFlight()
     // A flight to a node advances with the camera's update, after the node has moved.
     if (!isSettingViewpoint() || isTethering())
         return;
+    // The camera's return towards the pose that was asked for gives way to anything that has moved it since.
+    if (_returningToAskedPose && getMatrix() != _askedPoseMatrix) {
+        endFlight();
+        _askedViewpoint.reset();
+        return;
+    }
     if (_frameCount < kWarmUpFrames)
         _flightStartTime = _timeNow;
     setViewpointFrame(_timeNow);
+    if (_returningToAskedPose)
+        _askedPoseMatrix = getMatrix();
 }
 
 void Map3DManipulator::advanceThrow(osg::View* view)
