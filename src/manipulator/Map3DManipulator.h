@@ -100,7 +100,9 @@ public:
     // The camera's state: Map3DManipulatorPose.cpp
 
     /// Where the view axis misses the terrain, the camera looks straight down instead. These two, like
-    /// setByLookAt(), end a flight that is under way, and a throw or a wheel step that glides on.
+    /// setByLookAt(), end a flight that is under way, and a throw or a wheel step that glides on. Like every
+    /// placement, they leave no eye under the ground: one that is given there is lifted, and looks for what
+    /// it sees from there.
     void setByMatrix(const osg::Matrixd& matrix) override;
     void setByInverseMatrix(const osg::Matrixd& matrix) override;
     osg::Matrixd getMatrix() const override;
@@ -114,8 +116,6 @@ public:
     void setByLookAt(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up);
     /// The focal point goes to the centre, and the offsets stay.
     void setByLookAtRaw(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up);
-    // Each of these three, like a camera that follows another, leaves no eye under the ground: one that is
-    // given there is lifted before it looks for what it sees.
 
     const GeoPoint& centerMap() const { return _centerMap; }
     /// Moves the focal point, and the camera with it, vertically onto the terrain.
@@ -396,7 +396,6 @@ private:
     void reportTetherChange(const osg::Node* formerNode);
     void standAsAsked();
     void returnTowardsAskedPose(const std::optional<Viewpoint>& formerGoal);
-    void endFlightHere();
     void raiseBuriedCenter();
 
     // Motions

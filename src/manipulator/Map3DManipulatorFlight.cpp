@@ -192,11 +192,11 @@ double Map3DManipulator::setViewpointFrame(double time)
     if (!arrived || shareOfTime >= 1.0) {
         const std::optional<Viewpoint> target = std::exchange(_flightTarget, std::nullopt);
         _flightStart.reset();
-        if (target && target->getNode())
+        if (target && target->getNode()) {
             _flightTarget = target; // The tether goes on.
-        else if (std::exchange(_returningToAskedPose, false))
+        } else if (std::exchange(_returningToAskedPose, false)) {
             returnTowardsAskedPose(target);
-        else if (arrived) {
+        } else if (arrived) {
             _askedViewpoint = target;
             standAsAsked();
         } else {
@@ -256,6 +256,9 @@ void Map3DManipulator::returnTowardsAskedPose(const std::optional<Viewpoint>& fo
     if (!differ(goal, present) || (formerGoal && !differ(goal, *formerGoal)))
         return;
     beginFlight(present, goal, kReturnSeconds);
+    // Neither an arc nor a length of its own: the camera only settles.
+    _flightArcHeight = 0.0;
+    _flightDuration = kReturnSeconds;
     _returningToAskedPose = true;
 }
 

@@ -484,4 +484,16 @@ TEST_P(RealTerrain, EveryWayOfPlacingTheCameraLeavesNoEyeUnderTheGround)
         rig.drag(kLeft, kMiddle, kMiddle - osg::Vec2f(10.0f, 0.0f));
         EXPECT_LT((rig.eye() - before).length(), 100.0) << name;
     }
+
+    // Without terrain avoidance the eye may stay under the ground, where it sees the skirts of nearby tiles;
+    // but nothing through the earth, which the pointer would drag about by thousands of kilometres.
+    rig.camera->getSettings()->setTerrainAvoidanceEnabled(false);
+    for (const auto& [name, placeIt] : ways) {
+        reset(0.0, -90.0, 5000.0);
+        placeIt();
+        EXPECT_LT((rig.focalPoint() - rig.eye()).length(), 5e4) << name;
+        const osg::Vec3d before = rig.eye();
+        rig.drag(kLeft, kMiddle, kMiddle - osg::Vec2f(10.0f, 0.0f));
+        EXPECT_LT((rig.eye() - before).length(), 5e4) << name;
+    }
 }
