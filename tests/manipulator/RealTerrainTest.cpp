@@ -6,6 +6,9 @@
 #include "manipulator/IManipulatorObserver.h"
 #include "manipulator/RecalculateCameraMatrixNotify.h"
 
+#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/Geodesic.hpp>
+
 #include <random>
 
 using namespace camera_test;
@@ -282,6 +285,24 @@ TEST(RealTerrainJump, OverTilesNotYetLoadedEndsAsAskedOnceTheyComeUnlessMovedSin
             EXPECT_NEAR(rig.camera->getDistance(), asked.range()->as(osgEarth::Units::METERS), 1e-6) << what;
             EXPECT_NEAR(rig.camera->centerMap().z(), std::max(asked.focalPoint()->z(), 1238.33), 0.01)
                 << what;
+
+            // Where the eye is, as GeographicLib finds it: behind the focal point and above it, as far as the
+            // range and the pitch say.
+            const double pitch = osg::DegreesToRadians(asked.pitch()->as(osgEarth::Units::DEGREES));
+            const double range = asked.range()->as(osgEarth::Units::METERS);
+            double latitude = 0.0, longitude = 0.0, height = 0.0, metres = 0.0, azimuth = 0.0, ignored = 0.0;
+            GeographicLib::Geocentric::WGS84().Reverse(rig.eye().x(), rig.eye().y(), rig.eye().z(), latitude,
+                                                       longitude, height);
+            const osgEarth::GeoPoint& focus = rig.camera->centerMap();
+            GeographicLib::Geodesic::WGS84().Inverse(latitude, longitude, focus.y(), focus.x(), metres,
+                                                     azimuth, ignored);
+            // On a sphere, which is close enough to the ellipsoid over a few kilometres.
+            constexpr double kEarthRadius = 6371000.0;
+            const double ahead = range * std::cos(pitch),
+                         above = kEarthRadius + focus.z() + range * std::sin(-pitch);
+            EXPECT_NEAR(height, std::hypot(ahead, above) - kEarthRadius, 0.1) << what;
+            EXPECT_NEAR(metres, kEarthRadius * std::atan2(ahead, above), 0.1) << what;
+            EXPECT_NEAR(azimuth, -25.0, 0.05) << what;
             // No more, in any frame, than a flight of a second.
             EXPECT_LT(turns.whole, 1.0) << what;
         }
