@@ -163,6 +163,8 @@ void Map3DManipulator::reinitialize()
     _flightArcHeight = 0.0;
     _rotateAnchor = {};
     _verticalFov = kDefaultVerticalFov;
+    _askedViewpoint.reset();
+    _returningToAskedPose = false;
     _keptOrthographicDistance.reset();
 }
 
@@ -284,11 +286,23 @@ osg::Matrixd Map3DManipulator::projection() const
 
 void Map3DManipulator::handleTileAdded(const TileKey& key, osg::Node*, TerrainCallbackContext&)
 {
-    if (!_settings->getTerrainAvoidanceEnabled() || isTethering() || isSettingViewpoint() ||
+    if (!_settings->getTerrainAvoidanceEnabled() || isTethering() ||
         !key.getExtent().contains(_centerMap.x(), _centerMap.y()))
         return;
 
-    // A buried eye would take the underside of the hill for what it looks at, so it is lifted first.
+    // Until something else moves the camera, the viewpoint that it was asked to holds. The camera's own
+    // return towards it starts again from where it is.
+    const bool asAsked = _askedViewpoint && getMatrix() == _askedPoseMatrix;
+    if (asAsked && (_returningToAskedPose || !isSettingViewpoint())) {
+        returnTowardsAskedPose(std::nullopt);
+        return;
+    }
+    if (isSettingViewpoint())
+        return;
+    _askedViewpoint.reset();
+
+    // A camera placed otherwise stands where it is, looking at the ground ahead. A buried eye would take the
+    // underside of the hill for what it looks at, so it is lifted first.
     if (heightAboveTerrain(getMatrix().getTrans()).value_or(0.0) >= 0.0)
         recalculateCenterFromLookVector();
     collisionDetect();

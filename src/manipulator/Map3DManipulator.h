@@ -100,7 +100,9 @@ public:
     // The camera's state: Map3DManipulatorPose.cpp
 
     /// Where the view axis misses the terrain, the camera looks straight down instead. These two, like
-    /// setByLookAt(), end a flight that is under way, and a throw or a wheel step that glides on.
+    /// setByLookAt(), end a flight that is under way, and a throw or a wheel step that glides on. Like every
+    /// placement, they leave no eye under the ground: one that is given there is lifted, and looks for what
+    /// it sees from there.
     void setByMatrix(const osg::Matrixd& matrix) override;
     void setByInverseMatrix(const osg::Matrixd& matrix) override;
     osg::Matrixd getMatrix() const override;
@@ -360,6 +362,26 @@ private:
     bool focusOnTerrainAhead(const osg::Matrixd& camera);
     void clearOffsets();
     void endGlide();
+    void lookAtRaw(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up);
+    void placeCamera(const osg::Vec3d& eye, const std::function<void(const osg::Vec3d& eye)>& pose);
+    osg::Vec3d eyeOutOfTerrain(const osg::Vec3d& eye) const;
+
+    /// What makes up the camera's place, to be put back after a trial.
+    struct Pose
+    {
+        osg::Vec3d center;
+        GeoPoint centerMap;
+        double centerHeight;
+        osg::Matrixd centerLocalFrame;
+        osg::Quat centerRotation;
+        osg::Quat tetherRotation;
+        osg::Quat rotation;
+        double distance;
+        osg::Vec3d positionOffset;
+        osg::Vec2d screenOffset;
+    };
+    Pose pose() const;
+    void restore(const Pose& pose);
 
     // Flights and tethers
     void takeOnFrameAtCenter();
@@ -372,6 +394,9 @@ private:
     void followRotationOf(const osg::Matrixd& nodeToWorld, double progress);
     void releaseVanishedTether();
     void reportTetherChange(const osg::Node* formerNode);
+    void standAsAsked();
+    void returnTowardsAskedPose(const std::optional<Viewpoint>& formerGoal);
+    void raiseBuriedCenter();
 
     // Motions
     void shiftInCameraPlane(double dx, double dy);
@@ -399,6 +424,7 @@ private:
     std::optional<osg::Vec3d> terrainSeenFrom(const osg::Vec3d& eye, const osg::Vec3d& direction) const;
     std::optional<osg::Vec3d> terrainUnder(const osgGA::GUIEventAdapter& event) const;
     std::optional<double> heightAboveTerrain(const osg::Vec3d& point) const;
+    bool isThroughTheEarth(const osg::Vec3d& eye, const osg::Vec3d& hit) const;
     double reachAcrossScene(const osg::Vec3d& from) const;
 
     // The mouse and the fingers
@@ -473,6 +499,11 @@ private:
     /// What the camera's rotation had at the start beyond the flight's heading and pitch: the roll that a
     /// node left, or a pitch beyond the limits. The flight takes it away as it goes.
     osg::Quat _flightStartRoll;
+    /// The viewpoint that the last flight or jump was asked to, for as long as only the camera's own return
+    /// towards it has moved the camera since: the finer tiles that come later may let it stand closer to it.
+    std::optional<Viewpoint> _askedViewpoint;
+    osg::Matrixd _askedPoseMatrix;               ///< The camera as its own settling last left it.
+    bool _returningToAskedPose = false;          ///< The flight under way is that return.
     TetherMode _tetherMode = TetherMode::Center; ///< As the last tether update found it.
     osg::ref_ptr<TetherCallback> _tetherCallback;
 

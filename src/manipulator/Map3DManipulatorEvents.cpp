@@ -94,9 +94,17 @@ void Map3DManipulator::advanceFlight()
     // A flight to a node advances with the camera's update, after the node has moved.
     if (!isSettingViewpoint() || isTethering())
         return;
+    // The camera's return towards the pose that was asked for gives way to anything that has moved it since.
+    if (_returningToAskedPose && getMatrix() != _askedPoseMatrix) {
+        endFlight();
+        _askedViewpoint.reset();
+        return;
+    }
     if (_frameCount < kWarmUpFrames)
         _flightStartTime = _timeNow;
     setViewpointFrame(_timeNow);
+    if (_returningToAskedPose)
+        _askedPoseMatrix = getMatrix();
 }
 
 void Map3DManipulator::advanceThrow(osg::View* view)
@@ -120,16 +128,26 @@ void Map3DManipulator::advanceThrow(osg::View* view)
 }
 
 /// A press that another handler has taken, as a tool takes the one that ends its preview, stops what the
-/// pointer was doing here. So does a release, as a tool takes the one that opens its menu: it ends the held
-/// zoom or the drag that the camera's press began, and nothing is thrown.
+/// pointer was doing here. A release that it takes, of a button as a tool takes the one that opens its menu,
+/// or of a key, ends what the camera's press began: the held zoom or the drag, the key's motion, and nothing
+/// is thrown. Every kind of release passes here: a finger's comes as a button's.
 void Map3DManipulator::noteTakenEvent(const Event& event, Actions& actions)
 {
-    const int type = event.getEventType();
-    if (type != Event::PUSH && type != Event::DOUBLECLICK && type != Event::RELEASE)
-        return;
-    if (type != Event::RELEASE)
+    switch (event.getEventType()) {
+    case Event::PUSH:
+    case Event::DOUBLECLICK:
         _pressTakenElsewhere = true;
-    resetMouse(actions, true);
+        resetMouse(actions, true);
+        break;
+    case Event::RELEASE:
+        resetMouse(actions, true);
+        break;
+    case Event::KEYUP:
+        handleKeyUp(actions);
+        break;
+    default:
+        break;
+    }
 }
 
 /// Its drags, its release and the double click that completes it are not the camera's either. The camera saw

@@ -14,6 +14,13 @@ using FlightPath::blend;
 /// Degrees: the flattest view that a flight or a tether may leave behind.
 constexpr double kFlattestResetPitch = -10.0;
 
+/// The length of a return towards the pose that a viewpoint asked for: that of the flight of a double click.
+constexpr double kReturnSeconds = 1.0;
+
+/// Metres: a focal point so little under the ground is on it, as the surface between a tile's points is
+/// not quite where its heights say.
+constexpr double kOnTheGround = 0.5;
+
 /// A value that is not a number counts as unset.
 template <typename Kind>
 void fillIn(optional<Quantity<Kind>>& value, const optional<Quantity<Kind>>& present)
@@ -72,6 +79,8 @@ void Map3DManipulator::setViewpoint(const Viewpoint& viewpoint, double duration)
     }
     takeOnFrameAtCenter();
     const Viewpoint target = completed(viewpoint);
+    _returningToAskedPose = false;
+    _askedViewpoint.reset();
 
     const osg::ref_ptr<osg::Node> formerTetherNode = getTetherNode();
     const Viewpoint start = flightStartFromHere();
@@ -176,16 +185,81 @@ double Map3DManipulator::setViewpointFrame(double time)
     const double shareOfTime =
         _flightDuration > 0.0 ? std::clamp((time - *_flightStartTime) / _flightDuration, 0.0, 1.0) : 1.0;
     const double progress = FlightPath::easedProgress(shareOfTime);
-    if (!moveAlongFlight(*_flightStart, *_flightTarget, progress) || shareOfTime >= 1.0) {
+    const bool arrived = moveAlongFlight(*_flightStart, *_flightTarget, progress);
+    // Finer tiles may come up over the camera on its way back; it goes over them.
+    if (_returningToAskedPose)
+        collisionDetect();
+    if (!arrived || shareOfTime >= 1.0) {
+        const std::optional<Viewpoint> target = std::exchange(_flightTarget, std::nullopt);
         _flightStart.reset();
-        if (!isTethering()) {
-            _flightTarget.reset();
-            // The target may put the eye under the ground, or the tiles that came on the way, which leave a
-            // flying camera alone, may have raised the ground over it. The focal point may stay below.
+        if (target && target->getNode()) {
+            _flightTarget = target; // The tether goes on.
+        } else if (std::exchange(_returningToAskedPose, false)) {
+            returnTowardsAskedPose(target);
+        } else if (arrived) {
+            _askedViewpoint = target;
+            standAsAsked();
+        } else {
             collisionDetect();
         }
     }
     return progress;
+}
+
+/// The viewpoint as the terrain that has loaded lets it stand. A focal point that it puts under the ground
+/// goes up onto the ground there, as what the user looks at is the ground; heading, pitch and range stand
+/// from there. Only an eye that is still under the ground then is lifted.
+void Map3DManipulator::standAsAsked()
+{
+    const Viewpoint& asked = *_askedViewpoint;
+    const auto place = placeOf(asked);
+    if (!place)
+        return;
+    const GeoPoint onMap = asked.focalPoint()->transform(_srs);
+    setLookAt(*place, radians(asked.heading()), radians(asked.pitch()), metres(asked.range()),
+              *asked.positionOffset(), onMap.x());
+    raiseBuriedCenter();
+    collisionDetect();
+    _askedPoseMatrix = getMatrix();
+}
+
+/// Moves the focal point straight up onto the ground when that lies over it, and the camera with it.
+void Map3DManipulator::raiseBuriedCenter()
+{
+    // Without terrain avoidance, what is under the ground, as a tunnel is, may be looked at.
+    const double height = heightAboveTerrain(_center).value_or(0.0);
+    if (_settings->getTerrainAvoidanceEnabled() && height < -kOnTheGround)
+        setCenterAndFrame(_center - upAt(_center) * height, _centerMap.x());
+}
+
+/// The tiles that stand in while finer ones load lie above the ground in the mountains, and may have lifted
+/// the camera off the pose that was asked for. The finer ones may let it stand closer to it: the camera goes
+/// there at a flight's pace. An eye that they bury is lifted at once. The goal that the camera reached last
+/// ends the returns, so that a goal beyond the camera's limits is not flown to again and again.
+void Map3DManipulator::returnTowardsAskedPose(const std::optional<Viewpoint>& formerGoal)
+{
+    collisionDetect();
+    const Viewpoint present = flightStartFromHere();
+    const Pose here = pose();
+    standAsAsked();
+    const Viewpoint goal = flightStartFromHere();
+    restore(here);
+    _askedPoseMatrix = getMatrix();
+
+    const auto differ = [this](const Viewpoint& a, const Viewpoint& b) {
+        constexpr double kMetres = 1e-3, kRadians = 1e-6;
+        return (placeOf(a).value_or(osg::Vec3d()) - placeOf(b).value_or(osg::Vec3d())).length() > kMetres ||
+               std::abs(wrapAngle(radians(a.heading()) - radians(b.heading()))) > kRadians ||
+               std::abs(radians(a.pitch()) - radians(b.pitch())) > kRadians ||
+               std::abs(metres(a.range()) - metres(b.range())) > kMetres;
+    };
+    if (!differ(goal, present) || (formerGoal && !differ(goal, *formerGoal)))
+        return;
+    beginFlight(present, goal, kReturnSeconds);
+    // Neither an arc nor a length of its own: the camera only settles.
+    _flightArcHeight = 0.0;
+    _flightDuration = kReturnSeconds;
+    _returningToAskedPose = true;
 }
 
 /// False when the target has no place, as when its node has left the scene.
@@ -241,6 +315,7 @@ void Map3DManipulator::endFlight()
         return;
     _flightStart.reset();
     _flightTarget.reset();
+    _returningToAskedPose = false;
     // A flight away from a tether lets go of the node's rotation on its way; what it still has is the
     // camera's.
     collapseTetherRotationIntoRotation();
@@ -251,6 +326,8 @@ void Map3DManipulator::clearViewpoint()
     const osg::ref_ptr<osg::Node> formerTetherNode = getTetherNode();
     _flightStart.reset();
     _flightTarget.reset();
+    _returningToAskedPose = false;
+    _askedViewpoint.reset();
     // What the camera has taken on from the tether becomes its own, so that it does not turn back.
     collapseTetherRotationIntoRotation();
     resetLookAt();

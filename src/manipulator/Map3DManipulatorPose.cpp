@@ -58,17 +58,16 @@ void Map3DManipulator::setByMatrix(const osg::Matrixd& matrix)
 {
     if (!established() || !isUsableFrame(matrix))
         return;
-    endFlight();
-    endGlide();
-    if (!focusOnTerrainAhead(matrix)) {
-        const osg::Vec3d eye = matrix.getTrans();
+    placeCamera(matrix.getTrans(), [&](const osg::Vec3d& eye) {
+        osg::Matrixd camera = matrix;
+        camera.setTrans(eye);
+        if (focusOnTerrainAhead(camera))
+            return;
         if (const auto below = terrainAtVertical(eye, reachAcrossScene(eye))) {
-            focusOn(*below, matrix);
+            focusOn(*below, camera);
             setWorldRotation(_centerRotation);
         }
-    }
-    recalculateRoll();
-    collisionDetect();
+    });
 }
 
 void Map3DManipulator::setByInverseMatrix(const osg::Matrixd& matrix)
@@ -79,21 +78,51 @@ void Map3DManipulator::setByInverseMatrix(const osg::Matrixd& matrix)
 
 void Map3DManipulator::setByLookAt(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
 {
-    endFlight();
-    endGlide();
-    setByLookAtRaw(eye, terrainAlong(eye, center - eye).value_or(center), up);
-    clearOffsets();
+    const osg::Vec3d look = center - eye;
+    placeCamera(eye, [&](const osg::Vec3d& from) {
+        lookAtRaw(from, terrainAlong(from, look).value_or(from + look), up);
+        clearOffsets();
+    });
 }
 
-/// A placement stands: the throw or the wheel step that the user's last gesture left gliding on would carry
-/// the camera away from it. A button that is still held goes on from there.
+void Map3DManipulator::setByLookAtRaw(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
+{
+    // The centre stands as given; the eye, if it is under the ground, is lifted looking at it.
+    placeCamera(eye, [&](const osg::Vec3d&) { lookAtRaw(eye, center, up); });
+}
+
+/// Every placement from outside comes here, with the pose that puts the camera in place from an eye that is
+/// clear of the ground. Looked for from an eye under the ground, the focal point would be the underside of
+/// the hill, or the far side of the earth. The placement stands: it ends a flight, which would carry the
+/// camera on, and the glide of a throw or of a wheel step; a button that is still held goes on from there.
+void Map3DManipulator::placeCamera(const osg::Vec3d& eye,
+                                   const std::function<void(const osg::Vec3d& eye)>& pose)
+{
+    endFlight();
+    endGlide();
+    _askedViewpoint.reset();
+    pose(eyeOutOfTerrain(eye));
+    recalculateRoll();
+    collisionDetect();
+}
+
+/// Where terrain avoidance would lift the eye to: straight up, to the least height above the ground.
+osg::Vec3d Map3DManipulator::eyeOutOfTerrain(const osg::Vec3d& eye) const
+{
+    if (!_settings->getTerrainAvoidanceEnabled() || !isFinite(eye))
+        return eye;
+    const double leastHeight = _settings->getTerrainAvoidanceMinimumDistance();
+    const double lift = leastHeight - heightAboveTerrain(eye).value_or(leastHeight);
+    return lift > 0.0 ? eye + upAt(eye) * lift : eye;
+}
+
 void Map3DManipulator::endGlide()
 {
     _throwing = false;
     _task->type = Task::Type::Idle;
 }
 
-void Map3DManipulator::setByLookAtRaw(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
+void Map3DManipulator::lookAtRaw(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)
 {
     if (!isFinite(eye) || !isFinite(center))
         return;
@@ -102,6 +131,26 @@ void Map3DManipulator::setByLookAtRaw(const osg::Vec3d& eye, const osg::Vec3d& c
     setDistance((center - eye).length());
     setWorldRotation(rotation);
     recalculateRoll();
+}
+
+Map3DManipulator::Pose Map3DManipulator::pose() const
+{
+    return {_center,         _centerMap, _centerHeight, _centerLocalFrame, _centerRotation,
+            _tetherRotation, _rotation,  _distance,     _positionOffset,   _screenOffset};
+}
+
+void Map3DManipulator::restore(const Pose& pose)
+{
+    _center = pose.center;
+    _centerMap = pose.centerMap;
+    _centerHeight = pose.centerHeight;
+    _centerLocalFrame = pose.centerLocalFrame;
+    _centerRotation = pose.centerRotation;
+    _tetherRotation = pose.tetherRotation;
+    _rotation = pose.rotation;
+    _distance = pose.distance;
+    _positionOffset = pose.positionOffset;
+    _screenOffset = pose.screenOffset;
 }
 
 void Map3DManipulator::setDistance(double distance)

@@ -41,10 +41,13 @@ void Map3DManipulator::handleFromObserver(INotifyThings* notification)
     move->getLookAt(eye, center, up);
     if (!convertWorld(eye, move->getSRS(), _srs) || !convertWorld(center, move->getSRS(), _srs))
         return;
-    if (const auto focalPoint = terrainSeenFrom(eye, center - eye)) {
+    // This map's ground may lie above the other's eye.
+    const osg::Vec3d look = center - eye;
+    if (const auto focalPoint = terrainSeenFrom(eyeOutOfTerrain(eye), look)) {
         const CameraGeometry::EulerAngles own = CameraGeometry::eulerAnglesOf(_rotation);
-        setLookAt(*focalPoint, own.azimuth, own.pitch, (*focalPoint - eye).length(), {});
-        collisionDetect();
+        placeCamera(eye, [&](const osg::Vec3d&) {
+            setLookAt(*focalPoint, own.azimuth, own.pitch, (*focalPoint - eye).length(), {});
+        });
     }
 }
 

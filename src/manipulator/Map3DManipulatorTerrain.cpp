@@ -6,6 +6,8 @@
 #include "manipulator/CameraGeometry.h"
 #include "manipulator/Map3DManipulator.h"
 
+#include <algorithm>
+
 namespace osgEarth::Util {
 namespace {
 
@@ -14,7 +16,27 @@ using namespace CameraGeometry;
 /// The metres above and below a point within which terrain is looked for.
 constexpr double kVerticalReach = 1e6;
 
+/// Metres: deeper than any ground lies under the ellipsoid.
+constexpr double kBelowAnyGround = 12000.0;
+
+/// The point of a segment that is nearest to the earth's centre.
+osg::Vec3d lowestOf(const osg::Vec3d& start, const osg::Vec3d& end)
+{
+    const osg::Vec3d along = end - start;
+    const double share =
+        along.length2() > 0.0 ? std::clamp(-(start * along) / along.length2(), 0.0, 1.0) : 0.0;
+    return start + along * share;
+}
+
 } // namespace
+
+/// A line of sight from under the ground goes on through the earth, and meets the terrain again on its far
+/// side. No such point is what an eye sees.
+bool Map3DManipulator::isThroughTheEarth(const osg::Vec3d& eye, const osg::Vec3d& hit) const
+{
+    GeoPoint lowest;
+    return isGeographic() && lowest.fromWorld(_srs, lowestOf(eye, hit)) && lowest.z() < -kBelowAnyGround;
+}
 
 bool Map3DManipulator::intersect(const osg::Vec3d& start, const osg::Vec3d& end, osg::Vec3d& point,
                                  osg::Vec3d& normal) const
@@ -49,7 +71,10 @@ std::optional<osg::Vec3d> Map3DManipulator::terrainBetween(const osg::Vec3d& sta
 std::optional<osg::Vec3d> Map3DManipulator::terrainAlong(const osg::Vec3d& start,
                                                          const osg::Vec3d& direction) const
 {
-    return terrainBetween(start, start + unit(direction) * reachAcrossScene(start));
+    const auto hit = terrainBetween(start, start + unit(direction) * reachAcrossScene(start));
+    if (hit && isThroughTheEarth(start, *hit))
+        return std::nullopt;
+    return hit;
 }
 
 /// The topmost terrain within reach above or below a point.
@@ -107,8 +132,11 @@ double Map3DManipulator::reachAcrossScene(const osg::Vec3d& from) const
 bool Map3DManipulator::screenToWorld(float x, float y, osg::View* view, osg::Vec3d& point) const
 {
     const Terrain* terrain = _mapNode.valid() ? _mapNode->getTerrain() : nullptr;
-    return terrain && terrain->getWorldCoordsUnderMouse(view, x, y, point) &&
-           (isGeographic() || point.z() >= 0.0);
+    if (!terrain || !terrain->getWorldCoordsUnderMouse(view, x, y, point) ||
+        (!isGeographic() && point.z() < 0.0))
+        return false;
+    const osg::Camera* lens = view ? view->getCamera() : nullptr;
+    return !lens || !isThroughTheEarth(lens->getInverseViewMatrix().getTrans(), point);
 }
 
 bool Map3DManipulator::GetIntersectPt(osg::Vec3d& point) const
@@ -159,7 +187,7 @@ void Map3DManipulator::collisionDetect()
     // The camera tilts about its own x axis, which holds the heading even when it looks straight down.
     const osg::Vec3d center = _center;
     const osg::Vec3d look = lookOf(camera) * _distance - upAt(eye) * lift;
-    setByLookAtRaw(center - look, center, axisOf(camera, 0) ^ look);
+    lookAtRaw(center - look, center, axisOf(camera, 0) ^ look);
 }
 
 } // namespace osgEarth::Util

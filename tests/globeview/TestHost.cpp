@@ -79,13 +79,15 @@ void TestHost::beforeNextFrame(CGlobeViewPort& view, const std::function<void()>
     EXPECT_TRUE(pumpUntil([&] { return done.load(); }));
 }
 
-void TestHost::settle(CGlobeViewPort& view)
+void TestHost::settle(CGlobeViewPort& view, const std::function<void()>& eachFrame)
 {
     osgViewer::Viewer& viewer = *view.GetViewer();
     const auto& camera = dynamic_cast<osgEarth::Util::Map3DManipulator&>(*viewer.getCameraManipulator());
     int quietFrames = 0;
     EXPECT_TRUE(pumpUntil([&] {
         beforeNextFrame(view, [&] {
+            if (eachFrame)
+                eachFrame();
             const bool busy =
                 camera.isSettingViewpoint() || viewer.getDatabasePager()->getRequestsInProgress();
             quietFrames = busy ? 0 : quietFrames + 1;

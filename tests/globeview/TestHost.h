@@ -54,7 +54,9 @@ public:
     static void beforeNextFrame(
         CGlobeViewPort& view, const std::function<void()>& function = [] {});
     /// Waits until the opening flight is over and the tiles have loaded.
-    static void settle(CGlobeViewPort& view);
+    /// The function, when given, runs before each frame: one that moves a camera's clock on lets its flights
+    /// end.
+    static void settle(CGlobeViewPort& view, const std::function<void()>& eachFrame = {});
 
 protected:
     CWnd _window;

@@ -91,6 +91,12 @@ struct Pointer
         return matrixAndRange;
     }
 
+    /// Lets the tiles come, and the flights that they start end.
+    void settle() const
+    {
+        TestHost::settle(_view, [now = _now] { *now = *now + 1.0 / 30.0; });
+    }
+
     /// Over a few frames.
     void wait(double seconds) const
     {
@@ -450,11 +456,13 @@ TEST_F(ViewPort, GivesTheCameraNothingOfAPressThatEndsAToolsPreview)
 
 namespace {
 
-/// Takes the release of every button, as a tool that opens a menu on the right one's does.
+/// Takes the release of every button, as a tool that opens a menu on the right one's does, and of every key.
 class ReleasingTool : public CGlobePrimitiveTool
 {
 public:
     ReleasingTool() : CGlobePrimitiveTool(0, 0) {}
+
+    bool _OnKeyTransition(const ButtonEvent&, int, bool isDown) override { return !isDown; }
 
     bool _OnResetButtonUp(const ButtonEvent&) override { return true; }
     bool _OnDataButtonUp(const ButtonEvent&) override { return true; }
@@ -489,6 +497,12 @@ TEST_F(ViewPort, EndsWhatTheCamerasPressBeganWhenAToolTakesTheRelease)
         {"a held right drag", [&] { drag(3, 20.0f, 1.0); }},
         {"a thrown left drag", [&] { drag(1, 30.0f, 0.0); }},
         {"a middle drag", [&] { drag(2, 20.0f, 0.5); }},
+        {"the left arrow held",
+         [&] {
+             pointer.send([&] { pointer.input.keyPress(osgGA::GUIEventAdapter::KEY_Left); });
+             pointer.wait(0.5);
+             pointer.send([&] { pointer.input.keyRelease(osgGA::GUIEventAdapter::KEY_Left); });
+         }},
     };
     for (const auto& [name, gesture] : gestures) {
         const osg::Matrixd before = pointer.place().first;
@@ -508,6 +522,7 @@ TEST_F(ViewPort, LeavesNoEyeUnderTheHillsWhereAFlightOrAJumpEnds)
 {
     CGlobeViewPort& view = openFile(support::builtFile("data/sample.earth"));
     settle(view);
+    groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 1000.0, -25.0, -60.0, 3000.0));
     const Pointer pointer(view);
     const auto eyeOverGround = [&] {
         constexpr double kReach = 1e4;
@@ -525,15 +540,32 @@ TEST_F(ViewPort, LeavesNoEyeUnderTheHillsWhereAFlightOrAJumpEnds)
         });
         return metres;
     };
-    // As the viewer's user types it: a height of 0, in hills more than 1200 m high.
+    // As the viewer's user types it: a height of 0, in hills more than 1200 m high. What the user looks at is
+    // the ground there, from as far and as steeply as asked.
     const Viewpoint inTheHills("", -70.65, -33.45, 0.0, -25.0, -20.0, 3000.0);
-    groundAtCentreFrom(view, Viewpoint("", -70.65, -33.45, 1000.0, -25.0, -60.0, 3000.0));
+    const auto standsAsAsked = [&](const std::string& when) {
+        Viewpoint seen;
+        osg::Vec3f ground;
+        beforeNextFrame(view, [&] {
+            seen = pointer.camera.getViewpoint();
+            view.GetWorldPoint(80.0f, 60.0f, ground);
+        });
+        EXPECT_NEAR(seen.heading()->as(Units::DEGREES), -25.0, 1e-6) << when;
+        EXPECT_NEAR(seen.pitch()->as(Units::DEGREES), -20.0, 1e-6) << when;
+        EXPECT_NEAR(seen.range()->as(Units::METERS), 3000.0, 1e-6) << when;
+        EXPECT_GT(seen.focalPoint()->z(), 1200.0) << when;
+        osg::Vec3d focalPoint;
+        seen.focalPoint()->toWorld(focalPoint);
+        EXPECT_LT((focalPoint - osg::Vec3d(ground)).length(), 1.0) << when << ": at the middle of the view";
+    };
 
     for (const double seconds : {3.0, 0.0}) {
         beforeNextFrame(view, [&] { pointer.camera.setViewpoint(inTheHills, seconds); });
         pointer.wait(seconds + 0.5);
         EXPECT_GT(eyeOverGround(), 29.0) << seconds << " s";
-        settle(view);
+        standsAsAsked(std::to_string(seconds) + " s");
+        pointer.settle();
         EXPECT_GT(eyeOverGround(), 29.0) << seconds << " s, and once the tiles have come";
+        standsAsAsked(std::to_string(seconds) + " s, and once the tiles have come");
     }
 }

@@ -183,3 +183,44 @@ TEST_F(Input, ADoubleClickCountsWithItsOwnButtonAndNothingOfAPressTakenElsewhere
     rig.run(1.0);
     EXPECT_THAT(seen.zooms, testing::Not(IsEmpty()));
 }
+
+TEST_F(Input, AReleaseThatAnotherHandlerTookEndsWhatItsPressBegan)
+{
+    const osg::Vec2f from(100, 100), to(104, 101);
+    const std::tuple<const char*, std::function<void()>, std::function<Event&()>> gestures[] = {
+        {"a held key", [&] { rig.sendKey(Event::KEYDOWN, Event::KEY_Left); },
+         [&]() -> Event& {
+             Event& release = rig.send(Event::KEYUP, to);
+             release.setKey(Event::KEY_Left);
+             return release;
+         }},
+        {"a held right drag", [&] { rig.dragAndHold(Event::RIGHT_MOUSE_BUTTON, from, to, 1); },
+         [&]() -> Event& { return rig.send(Event::RELEASE, to); }},
+        {"a thrown middle drag", [&] { rig.dragAndHold(Event::MIDDLE_MOUSE_BUTTON, from, to, 1); },
+         [&]() -> Event& { return rig.send(Event::RELEASE, to); }},
+        {"a thrown finger",
+         [&] {
+             rig.sendTouch(Event::TOUCH_BEGAN, {from});
+             rig.sendTouch(Event::TOUCH_MOVED, {to});
+             rig.step();
+         },
+         [&]() -> Event& {
+             Event& release = rig.send(Event::RELEASE, to);
+             release.addTouchPoint(0, Event::TOUCH_ENDED, to.x(), to.y(), 0);
+             return release;
+         }},
+    };
+    for (const auto& [name, press, release] : gestures) {
+        press();
+        rig.run(0.02);
+        release().setHandled(true);
+        rig.step();
+        seen.pans.clear();
+        seen.rotations.clear();
+        seen.zooms.clear();
+        rig.run(2.0);
+        EXPECT_THAT(seen.pans, IsEmpty()) << name;
+        EXPECT_THAT(seen.rotations, IsEmpty()) << name;
+        EXPECT_THAT(seen.zooms, IsEmpty()) << name;
+    }
+}

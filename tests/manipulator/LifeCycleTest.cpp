@@ -26,7 +26,9 @@ TEST(ManipulatorLifeCycle, StartsWithAViewOfTheWholeMap)
     EXPECT_NEAR(globe.camera->getDistance(), 3.0 * osg::WGS_84_RADIUS_EQUATOR, 1e-3);
 
     const CameraRig flat(createProjectedMap());
-    EXPECT_THAT(flat.focalPoint(), IsNear(osg::Vec3d(flat.map->getBound().center()), 1e-3));
+    // The middle of the map's bounds lies under its ground, onto which the focal point goes.
+    const osg::Vec3d middle = flat.map->getBound().center();
+    EXPECT_THAT(flat.focalPoint(), IsNear(osg::Vec3d(middle.x(), middle.y(), 0.0), 1e-3));
     EXPECT_NEAR(flat.camera->getDistance(), 2.0 * flat.map->getBound().radius(), 1e-3);
 }
 

@@ -4,6 +4,10 @@
 #include "earth/terrain/Terrain.h"
 #include "manipulator/CameraRig.h"
 #include "manipulator/IManipulatorObserver.h"
+#include "manipulator/RecalculateCameraMatrixNotify.h"
+
+#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <random>
 
@@ -130,36 +134,61 @@ TEST_P(RealTerrain, NoMotionLeavesTheEyeUnderTheTerrain)
     }
 }
 
-TEST_P(RealTerrain, TilesThatArriveAndFlightsThatEndLiftABuriedEye)
+TEST_P(RealTerrain, AFocalPointUnderTheGroundGoesUpOntoItAndTheViewStandsFromThereAsAsked)
 {
+    // Where no tile has come yet, the first ones show the ground over the focal point.
     rig.jumpTo(place, 20.0, -40.0, 20.0);
     rig.viewer->settle();
+    EXPECT_GT(clearance(), 29.5) << "at once";
+    rig.run(1.1);
+    EXPECT_GT(rig.heightAboveGround(rig.focalPoint()), -0.5);
+    EXPECT_NEAR(rig.camera->centerMap().z(), std::max(0.0, -rig.heightAboveGround(rig.worldOf(place))), 0.5);
+    EXPECT_NEAR(clearance(), 30.0, 0.5) << "a range of 20 m puts the eye too low";
 
-    EXPECT_GT(clearance(), 29.5);
-    EXPECT_NEAR(rig.heightAboveGround(rig.focalPoint()), 0.0, 0.5);
-
-    // A focal point deep under the ground puts the eye there too, as a height of 0 does in the hills.
-    const double below = -rig.heightAboveGround(rig.worldOf(place)) - 1000.0;
-    const auto goDown = [&](double seconds) {
+    // A focal point deep under the ground puts the eye there too, as a height of 0 does in the hills. The
+    // same view from the ground is what the camera is to end in.
+    const double ground = -rig.heightAboveGround(rig.worldOf(place));
+    const auto goTo = [&](double altitude, double seconds) {
         Viewpoint target("", 0.0, 0.0, 0.0, -25.0, -20.0, 2000.0);
-        target.focalPoint() = osgEarth::GeoPoint(rig.map->getMapSRS(), place.x, place.y, below);
+        target.focalPoint() = osgEarth::GeoPoint(rig.map->getMapSRS(), place.x, place.y, altitude);
         rig.camera->setViewpoint(target, seconds);
         rig.run(seconds + 0.1);
     };
+    reset(0.0, -90.0, 5000.0);
+    goTo(ground, 0.0);
+    const osg::Matrixd fromTheGround = rig.camera->getMatrix();
+    const auto standsAsAsked = [&](const std::string& when) {
+        // Found in the tiles' own way, the ground differs by millimetres.
+        EXPECT_THAT(rig.eye(), IsNear(fromTheGround.getTrans(), 0.02)) << when;
+        EXPECT_LT(angleBetween(rig.camera->getMatrix(), fromTheGround), 1e-9) << when;
+        const Viewpoint seen = rig.camera->getViewpoint();
+        EXPECT_NEAR(seen.heading()->as(osgEarth::Units::DEGREES), -25.0, 1e-6) << when;
+        EXPECT_NEAR(seen.pitch()->as(osgEarth::Units::DEGREES), -20.0, 1e-6) << when;
+        EXPECT_NEAR(seen.range()->as(osgEarth::Units::METERS), 2000.0, 1e-6) << when;
+        EXPECT_NEAR(rig.heightAboveGround(rig.focalPoint()), 0.0, 0.5) << when;
+    };
+
+    // Without terrain avoidance the camera stays where it was put; the tiles that come once it is on again
+    // bring it up, at a flight's pace.
     rig.camera->getSettings()->setTerrainAvoidanceEnabled(false);
-    goDown(0.0);
-    const osg::Matrixd buried = rig.camera->getMatrix();
+    goTo(ground - 1000.0, 0.0);
     ASSERT_LT(clearance(), -100.0);
     rig.camera->getSettings()->setTerrainAvoidanceEnabled(true);
-
-    // A quarter of the globe that lies 90 degrees or more to the east or west leaves the eye where it is.
-    const osgEarth::TileKey elsewhere(1, place.x < 0.0 ? 3 : 0, 0, rig.map->getMap()->getProfile());
+    // A quarter of the globe that lies 90 degrees or more to the east or west leaves it where it is.
+    const osg::Matrixd buried = rig.camera->getMatrix();
     osgEarth::TerrainCallbackContext context;
+    const osgEarth::TileKey elsewhere(1, place.x < 0.0 ? 3 : 0, 0, rig.map->getMap()->getProfile());
     rig.camera->handleTileAdded(elsewhere, nullptr, context);
     EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(buried));
+    for (const osgEarth::TileKey& key : rig.map->getMap()->getProfile()->getAllKeysAtLOD(0))
+        if (key.getExtent().contains(place.x, place.y))
+            rig.camera->handleTileAdded(key, nullptr, context);
+    EXPECT_GT(clearance(), 29.5) << "at once";
+    EXPECT_LT(rig.runFlight().whole, 1.0);
+    standsAsAsked("after the tiles came");
 
-    // The tiles that come while a camera flies leave it alone; its end finds them there. From above the
-    // ground, the pointer meets the ground in front of it, not under the far side of the earth.
+    // The end of a flight or a jump finds the ground over the focal point. From there, the pointer meets the
+    // ground in front of the camera, not under the far side of the earth.
     osg::Matrixd before;
     double range = 0.0;
     osg::Vec3d pointed;
@@ -182,31 +211,102 @@ TEST_P(RealTerrain, TilesThatArriveAndFlightsThatEndLiftABuriedEye)
     for (const double seconds : {0.0, 3.0}) {
         for (const auto& [name, input, movedAsAboveGround] : gestures) {
             reset(0.0, -90.0, 5000.0);
-            goDown(seconds);
-            EXPECT_GT(clearance(), 29.5) << seconds << " s";
-            EXPECT_NEAR(rig.heightAboveGround(rig.focalPoint()), -1000.0, 1.0) << "where it was put";
+            goTo(ground - 1000.0, seconds);
+            const std::string when = std::to_string(seconds) + " s";
+            standsAsAsked(when);
 
-            before = rig.camera->getMatrix();
-            range = rig.camera->getDistance();
-            pointed = rig.groundAt(kMiddle);
-            input();
-            EXPECT_LT((rig.eye() - before.getTrans()).length(), range)
-                << name << " after " << seconds << " s";
-            EXPECT_TRUE(movedAsAboveGround()) << name << " after " << seconds << " s";
-            EXPECT_GT(clearance(), 29.5) << name;
+            // Each gesture moves the camera as it does from the same view asked for from the ground.
+            for (const double altitude : {ground, ground - 1000.0}) {
+                reset(0.0, -90.0, 5000.0);
+                goTo(altitude, seconds);
+                before = rig.camera->getMatrix();
+                range = rig.camera->getDistance();
+                pointed = rig.groundAt(kMiddle);
+                input();
+                EXPECT_TRUE(movedAsAboveGround()) << name << " after " << when << ", " << altitude;
+                EXPECT_GT(clearance(), 29.5) << name;
+            }
         }
     }
 }
 
-TEST_P(RealTerrain, AViewSetOverTheCoarsestTilesSurvivesTheirRefinement)
+TEST_P(RealTerrain, AViewSetOverTheCoarsestTilesStandsAsAskedOnTheFinerOnes)
 {
     rig.jumpTo(place, 20.0, -25.0, 12000.0);
-    const osg::Matrixd asked = rig.camera->getMatrix();
 
     rig.viewer->settle();
+    EXPECT_LT(rig.runFlight().whole, 1.0);
 
-    EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(asked));
-    EXPECT_THAT(rig.focalPoint(), IsNear(rig.groundAt(kMiddle), 0.5));
+    EXPECT_NEAR(rig.heading(), 20.0, 1e-6);
+    EXPECT_NEAR(rig.pitch(), -25.0, 1e-6);
+    EXPECT_NEAR(rig.camera->getDistance(), 12000.0, 1e-6);
+    EXPECT_GT(rig.heightAboveGround(rig.focalPoint()), -0.5) << "the ground, or the height asked for";
+    EXPECT_NEAR(rig.camera->centerMap().z(), std::max(0.0, -rig.heightAboveGround(rig.worldOf(place))), 0.5);
+}
+
+TEST(RealTerrainJump, OverTilesNotYetLoadedEndsAsAskedOnceTheyComeUnlessMovedSince)
+{
+    // The tiles that stand in for the Andes while finer ones load bury the eyes of these two views. The
+    // first puts its focal point under the ground, which lies at 1238 m.
+    const Viewpoint inTheHills("", kSantiago.x, kSantiago.y, 700.0, -25.0, -20.0, 3000.0);
+    const Viewpoint low("", kSantiago.x, kSantiago.y, 1250.0, -25.0, -3.0, 1500.0);
+    const std::pair<const char*, std::function<void(CameraRig&)>> moves[] = {
+        {"nothing", [](CameraRig&) {}},
+        {"the user's drag", [](CameraRig& rig) { rig.drag(kLeft, kMiddle, kAside); }},
+        {"the host's placement", [](CameraRig& rig) { rig.camera->setByMatrix(rig.camera->getMatrix()); }},
+    };
+    for (const Viewpoint& asked : {inTheHills, low}) {
+        for (const auto& [name, move] : moves) {
+            const std::string what = asked.toString() + " after " + name;
+            CameraRig rig{loadSampleMap()};
+            // The whole earth first, as a view starts, then Beijing, as the user did.
+            rig.viewer->settle();
+            rig.lookAt(kBeijing, 0.0, -90.0, 700.0);
+            rig.camera->setViewpoint(asked, 0.0);
+            rig.step();
+            // The clock stands still while the tiles come.
+            rig.viewer->settle();
+            if (&asked == &low) {
+                EXPECT_LT(rig.pitch(), -3.1) << what << ": lifted over the tiles that came first";
+            }
+            move(rig);
+            const osg::Matrixd moved = rig.camera->getMatrix();
+
+            const FrameTurns turns = rig.runFlight();
+            rig.run(0.5);
+
+            EXPECT_GT(rig.heightAboveGround(rig.eye()), 29.5) << what;
+            if (name != moves[0].first) {
+                EXPECT_THAT(rig.camera->getMatrix(), IsSameCamera(moved)) << what;
+                continue;
+            }
+            EXPECT_NEAR(rig.pitch(), asked.pitch()->as(osgEarth::Units::DEGREES), 1e-6) << what;
+            EXPECT_NEAR(rig.heading(), -25.0, 1e-6) << what;
+            EXPECT_NEAR(rig.camera->getDistance(), asked.range()->as(osgEarth::Units::METERS), 1e-6) << what;
+            EXPECT_NEAR(rig.camera->centerMap().z(), std::max(asked.focalPoint()->z(), 1238.33), 0.01)
+                << what;
+
+            // Where the eye is, as GeographicLib finds it: behind the focal point and above it, as far as the
+            // range and the pitch say.
+            const double pitch = osg::DegreesToRadians(asked.pitch()->as(osgEarth::Units::DEGREES));
+            const double range = asked.range()->as(osgEarth::Units::METERS);
+            double latitude = 0.0, longitude = 0.0, height = 0.0, metres = 0.0, azimuth = 0.0, ignored = 0.0;
+            GeographicLib::Geocentric::WGS84().Reverse(rig.eye().x(), rig.eye().y(), rig.eye().z(), latitude,
+                                                       longitude, height);
+            const osgEarth::GeoPoint& focus = rig.camera->centerMap();
+            GeographicLib::Geodesic::WGS84().Inverse(latitude, longitude, focus.y(), focus.x(), metres,
+                                                     azimuth, ignored);
+            // On a sphere, which is close enough to the ellipsoid over a few kilometres.
+            constexpr double kEarthRadius = 6371000.0;
+            const double ahead = range * std::cos(pitch),
+                         above = kEarthRadius + focus.z() + range * std::sin(-pitch);
+            EXPECT_NEAR(height, std::hypot(ahead, above) - kEarthRadius, 0.1) << what;
+            EXPECT_NEAR(metres, kEarthRadius * std::atan2(ahead, above), 0.1) << what;
+            EXPECT_NEAR(azimuth, -25.0, 0.05) << what;
+            // No more, in any frame, than a flight of a second.
+            EXPECT_LT(turns.whole, 1.0) << what;
+        }
+    }
 }
 
 TEST_P(RealTerrain, LookingStraightDownTheCameraDoesNotTurn)
@@ -311,7 +411,8 @@ TEST_P(RealTerrain, EveryDefaultBindingMovesTheCameraTheWayItShould)
 
 TEST_P(RealTerrain, AFlightEndsExactlyOnItsTarget)
 {
-    rig.jumpTo(place, -120.0, -35.0, 9000.0, 600.0);
+    // Above any ground, which would raise it.
+    rig.jumpTo(place, -120.0, -35.0, 9000.0, 9000.0);
     EXPECT_NEAR(rig.headingOverGround(), -120.0, 1e-6) << "from north, also beside a pole";
     const osg::Matrixd target = rig.camera->getMatrix();
     const Viewpoint viewpoint = rig.camera->getViewpoint();
@@ -369,4 +470,51 @@ TEST_P(RealTerrain, ASecondCameraFollowsTheFirstWithItsOwnHeadingAndPitch)
     EXPECT_THAT(rig.focalPoint() * follower->getInverseMatrix(), IsNear(osg::Vec3d(0.0, 0.0, -range), 0.01));
     EXPECT_NEAR(follower->getViewpoint().heading()->as(osgEarth::Units::DEGREES), -75.0, 1e-6);
     EXPECT_NEAR(follower->getViewpoint().pitch()->as(osgEarth::Units::DEGREES), -65.0, 1e-6);
+}
+
+TEST_P(RealTerrain, EveryWayOfPlacingTheCameraLeavesNoEyeUnderTheGround)
+{
+    rig.lookAt(place, 20.0, -20.0, 2000.0);
+    const osg::Matrixd above = rig.camera->getMatrix();
+    const osg::Vec3d up = rig.frameAt(place).getRotate() * osg::Vec3d(0.0, 0.0, 1.0);
+    const osg::Vec3d eye = rig.eye() - up * (clearance() + 240.0);
+    const osg::Vec3d look = osg::Matrixd::transform3x3(osg::Vec3d(0.0, 0.0, -2000.0), above);
+    const osg::Vec3d top = osg::Matrixd::transform3x3(osg::Vec3d(0.0, 1.0, 0.0), above);
+    const osg::Matrixd buried = osg::Matrixd::lookAt(eye, eye + look, top);
+
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a matrix", [&] { rig.camera->setByMatrix(osg::Matrixd::inverse(buried)); }},
+        {"a view matrix", [&] { rig.camera->setByInverseMatrix(buried); }},
+        {"a look-at", [&] { rig.camera->setByLookAt(eye, eye + look, top); }},
+        {"a raw look-at", [&] { rig.camera->setByLookAtRaw(eye, eye + look, top); }},
+        {"another camera",
+         [&] {
+             RecalculateCameraMatrixNotify notification;
+             notification.setLookAt(eye, eye + look, top);
+             notification.setSRS(rig.map->getMapSRS());
+             rig.camera->handleFromObserver(&notification);
+         }},
+    };
+    for (const auto& [name, placeIt] : ways) {
+        reset(0.0, -90.0, 5000.0);
+        placeIt();
+        EXPECT_GT(clearance(), 29.5) << name;
+        // Looked for from under the ground, the focal point would lie on the far side of the earth.
+        EXPECT_LT((rig.focalPoint() - rig.eye()).length(), 3000.0) << name;
+        const osg::Vec3d before = rig.eye();
+        rig.drag(kLeft, kMiddle, kMiddle - osg::Vec2f(10.0f, 0.0f));
+        EXPECT_LT((rig.eye() - before).length(), 100.0) << name;
+    }
+
+    // Without terrain avoidance the eye may stay under the ground, where it sees the skirts of nearby tiles;
+    // but nothing through the earth, which the pointer would drag about by thousands of kilometres.
+    rig.camera->getSettings()->setTerrainAvoidanceEnabled(false);
+    for (const auto& [name, placeIt] : ways) {
+        reset(0.0, -90.0, 5000.0);
+        placeIt();
+        EXPECT_LT((rig.focalPoint() - rig.eye()).length(), 5e4) << name;
+        const osg::Vec3d before = rig.eye();
+        rig.drag(kLeft, kMiddle, kMiddle - osg::Vec2f(10.0f, 0.0f));
+        EXPECT_LT((rig.eye() - before).length(), 5e4) << name;
+    }
 }
