@@ -1,7 +1,7 @@
-// An input is a model file: the first line is its extension, and the rest its content. One that starts with '~'
-// is the choices that damage the sample plant as a copy that was cut short or a faulty disk would: the format
-// to write it in, then cuts, changed, added and lost bytes. The programs read both as they read a model that a
-// user names, and then take its bound, as they do first.
+// An input is a model file: the first line is its extension, and the rest its content. One that starts with
+// '~' is the choices that damage the sample plant as a copy that was cut short or a faulty disk would: the
+// format to write it in, then cuts, changed, added and lost bytes. The programs read both as they read a
+// model that a user names, and then take its bound, as they do first.
 
 #include "fuzz/Choices.h"
 #include "fuzz/Target.h"

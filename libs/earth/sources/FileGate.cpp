@@ -218,8 +218,12 @@ ReadResult readBytes(const Context& context, const std::string& bytes, Kind kind
 std::optional<std::string> checkInOwnProcess(const std::string& bytes, const Context& context, Kind kind,
                                              const osgDB::Options* options)
 {
-    return ReadCheck::run({kKindNames[int(kind)], context.file, context.document, context.remote ? "1" : "0",
-                           options ? options->getOptionString() : ""},
+    // The program keeps its own working folder, which this process may have left since.
+    const auto absolute = [&](const std::string& path) {
+        return context.remote ? path : fs::absolute(path).string();
+    };
+    return ReadCheck::run({kKindNames[int(kind)], absolute(context.file), absolute(context.document),
+                           context.remote ? "1" : "0", options ? options->getOptionString() : ""},
                           bytes);
 }
 
@@ -460,33 +464,33 @@ ReadResult readContent(const std::string& bytes, const std::string& name, Kind k
     }
 }
 
-int runCheck(int argc, char** argv)
+void runCheck()
 {
     isChecker = true;
-    const int channel = ReadCheck::takeVerdictChannel();
-    constexpr int kArguments = 6;
-    if (argc != kArguments)
-        return EXIT_FAILURE;
-    const std::string kind = argv[1];
-    const auto named = std::find(std::begin(kKindNames), std::end(kKindNames), kind);
-    if (named == std::end(kKindNames))
-        return EXIT_FAILURE;
-    const bool remote = std::string(argv[4]) == "1";
-    const Context context{argv[3], remote, remote ? osgDB::getFilePath(argv[2]) : std::string(), argv[2]};
-    const osg::ref_ptr<osgDB::Options> options = new osgDB::Options(argv[5]);
-    ReadResult result =
-        readBytes(context, ReadCheck::readInput(), Kind(named - std::begin(kKindNames)), options);
-    if (!isRead(result))
-        ReadCheck::answer(channel, result.message());
-    // What a program does first with a model, and what trips on the likeliest damage.
-    osg::ref_ptr<osg::Node> model =
-        result.getNode() ? result.getNode() : dynamic_cast<osg::Node*>(result.getObject());
-    if (model) {
-        if (const std::string damage = damageOf(*model); !damage.empty())
-            ReadCheck::answer(channel, damage);
-        model->getBound();
-    }
-    ReadCheck::answer(channel, std::nullopt);
+    ReadCheck::serve([](const std::vector<std::string>& arguments, const std::string& content) {
+        constexpr std::size_t kArguments = 5;
+        const auto named = arguments.size() == kArguments
+                               ? std::find(std::begin(kKindNames), std::end(kKindNames), arguments[0])
+                               : std::end(kKindNames);
+        if (named == std::end(kKindNames))
+            return std::optional<std::string>("the check was asked wrongly");
+        const bool remote = arguments[3] == "1";
+        const Context context{arguments[2], remote, remote ? osgDB::getFilePath(arguments[1]) : std::string(),
+                              arguments[1]};
+        const osg::ref_ptr<osgDB::Options> options = new osgDB::Options(arguments[4]);
+        ReadResult result = readBytes(context, content, Kind(named - std::begin(kKindNames)), options);
+        if (!isRead(result))
+            return std::optional<std::string>(result.message());
+        // What a program does first with a model, and what trips on the likeliest damage.
+        const osg::ref_ptr<osg::Node> model =
+            result.getNode() ? result.getNode() : dynamic_cast<osg::Node*>(result.getObject());
+        if (model) {
+            if (std::string damage = damageOf(*model); !damage.empty())
+                return std::optional<std::string>(std::move(damage));
+            model->getBound();
+        }
+        return std::optional<std::string>();
+    });
 }
 
 } // namespace osgEarth::FileGate

@@ -32,7 +32,7 @@ enum class Kind
 osgDB::ReaderWriter::ReadResult readContent(const std::string& bytes, const std::string& name, Kind kind,
                                             const osgDB::Options* options);
 
-/// The program that reads a model in a process of its own: its arguments are what readContent() hands it.
-int runCheck(int argc, char** argv);
+/// The body of the program that reads models in a process of its own, for readContent().
+[[noreturn]] void runCheck();
 
 } // namespace osgEarth::FileGate

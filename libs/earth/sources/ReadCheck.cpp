@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 extern char** environ;
@@ -18,8 +21,8 @@ extern char** environ;
 namespace osgEarth::ReadCheck {
 namespace {
 
-constexpr char kReadable[] = "readable\n";
-constexpr char kUnreadable[] = "unreadable\n";
+/// The program ends after this long without a read, so that an idle host keeps no process for nothing.
+constexpr int kIdleMilliseconds = 20000;
 
 /// Installed beside the libraries, as the libraries are beside the programs.
 std::string programPath()
@@ -32,59 +35,72 @@ std::string programPath()
         .string();
 }
 
-/// Both ends of a connection to the program: it reads the content from its end, and writes its verdict there.
-/// Closes on every path.
-struct Connection
-{
-    Connection() { ok = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0; }
-    ~Connection()
-    {
-        for (int end : ends)
-            if (end >= 0)
-                ::close(end);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+// Each message is its parts, each as its length on a line and then its bytes. A peer that has died shows as
+// the end of the stream, and sending to it raises no signal.
 
-    void closeEnd(int which) { ::close(std::exchange(ends[which], -1)); }
-
-    int ends[2] = {-1, -1};
-    bool ok = false;
-};
-
-/// Sends what the program reads, until it stops reading. A program that has died is no signal to this one.
-void sendAll(int descriptor, const std::string& bytes)
+bool sendAll(int descriptor, const std::string& bytes)
 {
     for (std::size_t sent = 0; sent < bytes.size();) {
         const ssize_t put = ::send(descriptor, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (put < 0 && errno != EINTR)
-            break;
+            return false;
         sent += std::size_t(std::max<ssize_t>(put, 0));
     }
-    ::shutdown(descriptor, SHUT_WR);
+    return true;
 }
 
-struct Actions
+bool receiveAll(int descriptor, char* bytes, std::size_t count)
 {
-    Actions() { posix_spawn_file_actions_init(&value); }
-    ~Actions() { posix_spawn_file_actions_destroy(&value); }
-    Actions(const Actions&) = delete;
-    Actions& operator=(const Actions&) = delete;
-
-    posix_spawn_file_actions_t value;
-};
-
-std::string readAll(int descriptor)
-{
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got > 0)
-            text.append(chunk, std::size_t(got));
-        else if (got == 0 || errno != EINTR)
-            return text;
+    for (std::size_t got = 0; got < count;) {
+        const ssize_t read = ::recv(descriptor, bytes + got, count - got, 0);
+        if (read == 0 || (read < 0 && errno != EINTR))
+            return false;
+        got += std::size_t(std::max<ssize_t>(read, 0));
     }
+    return true;
+}
+
+std::optional<std::size_t> receiveLength(int descriptor)
+{
+    std::size_t length = 0;
+    for (char digit = 0;;) {
+        if (!receiveAll(descriptor, &digit, 1))
+            return std::nullopt;
+        if (digit == '\n')
+            return length;
+        if (digit < '0' || digit > '9' || length > (std::size_t(1) << 40))
+            return std::nullopt;
+        length = length * 10 + std::size_t(digit - '0');
+    }
+}
+
+bool sendParts(int descriptor, const std::vector<std::string>& parts)
+{
+    std::string header = std::to_string(parts.size()) + '\n';
+    for (const std::string& part : parts) {
+        if (!sendAll(descriptor, header + std::to_string(part.size()) + '\n') || !sendAll(descriptor, part))
+            return false;
+        header.clear();
+    }
+    return true;
+}
+
+std::optional<std::vector<std::string>> receiveParts(int descriptor)
+{
+    const std::optional<std::size_t> count = receiveLength(descriptor);
+    if (!count)
+        return std::nullopt;
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < *count; ++i) {
+        const std::optional<std::size_t> length = receiveLength(descriptor);
+        if (!length)
+            return std::nullopt;
+        std::string part(*length, '\0');
+        if (!receiveAll(descriptor, part.data(), part.size()))
+            return std::nullopt;
+        parts.push_back(std::move(part));
+    }
+    return parts;
 }
 
 /// The child's status once it has ended; -1 when a host that ignores its children's ends has it reaped for
@@ -106,61 +122,147 @@ std::string reasonForSilence(int status)
     return "its reader breaks down on it" + signal + ", as on a damaged or cut-short file";
 }
 
+struct Actions
+{
+    Actions() { posix_spawn_file_actions_init(&value); }
+    ~Actions() { posix_spawn_file_actions_destroy(&value); }
+    Actions(const Actions&) = delete;
+    Actions& operator=(const Actions&) = delete;
+
+    posix_spawn_file_actions_t value;
+};
+
+/// The program starts with every signal as it is by default, whatever the calling thread blocks or the host
+/// ignores.
+struct Attributes
+{
+    Attributes()
+    {
+        posix_spawnattr_init(&value);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&value, &signals);
+        sigfillset(&signals);
+        posix_spawnattr_setsigdefault(&value, &signals);
+        posix_spawnattr_setflags(&value, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~Attributes() { posix_spawnattr_destroy(&value); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+
+    posix_spawnattr_t value;
+};
+
+/// The running program, and the connection to it, on which it reads and answers.
+class Checker
+{
+public:
+    /// Empty when it runs, else why not.
+    std::optional<std::string> start()
+    {
+        int ends[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return std::string("it cannot be checked: ") + std::strerror(errno);
+        // What readers print goes nowhere: the read that follows the check says it again.
+        Actions actions;
+        posix_spawn_file_actions_adddup2(&actions.value, ends[1], 0);
+        posix_spawn_file_actions_addopen(&actions.value, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions.value, 2, "/dev/null", O_WRONLY, 0);
+        const std::string program = programPath();
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        const Attributes attributes;
+        const int error =
+            posix_spawn(&_pid, program.c_str(), &actions.value, &attributes.value, argv, environ);
+        ::close(ends[1]);
+        if (error) {
+            ::close(ends[0]);
+            return "it cannot be checked, as " + program + " cannot be started: " + std::strerror(error);
+        }
+        _connection = ends[0];
+        _served = 0;
+        return std::nullopt;
+    }
+
+    bool isRunning() const { return _connection >= 0; }
+    bool isFresh() const { return _served == 0; }
+
+    /// The answer, or nothing when the program stopped without one.
+    std::optional<std::vector<std::string>> ask(const std::vector<std::string>& parts)
+    {
+        if (!sendParts(_connection, parts))
+            return std::nullopt;
+        std::optional<std::vector<std::string>> answer = receiveParts(_connection);
+        if (answer && answer->size() != 1)
+            return std::nullopt;
+        ++_served;
+        return answer;
+    }
+
+    /// Its status once it has ended, as the end of its connection ends it.
+    int stop()
+    {
+        ::close(std::exchange(_connection, -1));
+        return reap(_pid);
+    }
+
+private:
+    pid_t _pid = -1;
+    int _connection = -1;
+    int _served = 0;
+};
+
+/// The first byte of an answer: the rest is the reason of a failure.
+constexpr char kReadable = '+';
+constexpr char kUnreadable = '-';
+
 } // namespace
 
-std::optional<std::string> run(const std::vector<std::string>& arguments, const std::string& input)
+std::optional<std::string> run(const std::vector<std::string>& arguments, const std::string& content)
 {
-    const std::string program = programPath();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    static std::mutex mutex;
+    static Checker checker;
+    const std::lock_guard<std::mutex> lock(mutex);
 
-    Connection connection;
-    if (!connection.ok)
-        return std::string("it cannot be checked: ") + std::strerror(errno);
-    // The reader's own complaints go nowhere: the read that follows says them again.
-    Actions actions;
-    posix_spawn_file_actions_adddup2(&actions.value, connection.ends[1], 0);
-    posix_spawn_file_actions_adddup2(&actions.value, connection.ends[1], 1);
-    posix_spawn_file_actions_addopen(&actions.value, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    if (const int error = posix_spawn(&child, program.c_str(), &actions.value, nullptr, argv.data(), environ))
-        return "it cannot be checked, as " + program + " cannot be started: " + std::strerror(error);
-    connection.closeEnd(1);
-
-    sendAll(connection.ends[0], input);
-    const std::string said = readAll(connection.ends[0]);
-    const int status = reap(child);
-    if (said == kReadable)
-        return std::nullopt;
-    if (said.rfind(kUnreadable, 0) == 0)
-        return said.substr(std::strlen(kUnreadable));
-    return reasonForSilence(status);
+    std::vector<std::string> parts = arguments;
+    parts.push_back(content);
+    for (int attempt = 0;; ++attempt) {
+        if (!checker.isRunning()) {
+            if (std::optional<std::string> failure = checker.start())
+                return failure;
+        }
+        const bool fresh = checker.isFresh();
+        const std::optional<std::vector<std::string>> answer = checker.ask(parts);
+        if (answer && answer->front() == std::string(1, kReadable))
+            return std::nullopt;
+        if (answer && !answer->front().empty() && answer->front()[0] == kUnreadable) {
+            // A reader that failed may have left the process in a state that the next read should not meet.
+            checker.stop();
+            return answer->front().substr(1);
+        }
+        const int status = checker.stop();
+        // A program that has read before may have ended as it idled, or have been harmed by an earlier read.
+        if (fresh || attempt > 0)
+            return reasonForSilence(status);
+    }
 }
 
-std::string readInput()
+void serve(const Check& check)
 {
-    return readAll(0);
-}
-
-int takeVerdictChannel()
-{
-    const int channel = ::dup(1);
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nowhere >= 0)
-        ::dup2(nowhere, 1);
-    return channel;
-}
-
-void answer(int channel, const std::optional<std::string>& failure)
-{
-    const std::string said = failure ? kUnreadable + *failure : std::string(kReadable);
-    for (std::size_t written = 0; written < said.size();) {
-        const ssize_t put = ::write(channel, said.data() + written, said.size() - written);
-        if (put < 0 && errno != EINTR)
+    for (;;) {
+        pollfd request = {0, POLLIN, 0};
+        int ready = 0;
+        while ((ready = ::poll(&request, 1, kIdleMilliseconds)) < 0 && errno == EINTR) {
+        }
+        if (ready <= 0)
             break;
-        written += std::size_t(std::max<ssize_t>(put, 0));
+        std::optional<std::vector<std::string>> parts = receiveParts(0);
+        if (!parts || parts->empty())
+            break;
+        const std::string content = std::move(parts->back());
+        parts->pop_back();
+        const std::optional<std::string> failure = check(*parts, content);
+        if (!sendParts(0, {failure ? kUnreadable + *failure : std::string(1, kReadable)}))
+            break;
     }
     ::_exit(0);
 }
