@@ -5,11 +5,13 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -186,17 +188,25 @@ public:
     bool isRunning() const { return _connection >= 0; }
     bool isFresh() const { return _served == 0; }
 
-    /// The answer, or nothing when the program stopped without one.
-    std::optional<std::vector<std::string>> ask(const std::vector<std::string>& parts)
+    /// The answer, or nothing when the program stopped without one, or gave none within the time.
+    std::optional<std::vector<std::string>> ask(const std::vector<std::string>& parts,
+                                                std::chrono::seconds time)
     {
-        if (!sendParts(_connection, parts))
+        const timeval limit = {time.count(), 0};
+        if (::setsockopt(_connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0 ||
+            !sendParts(_connection, parts))
             return std::nullopt;
         std::optional<std::vector<std::string>> answer = receiveParts(_connection);
+        _timedOut = !answer && (errno == EAGAIN || errno == EWOULDBLOCK);
+        if (_timedOut)
+            ::kill(_pid, SIGKILL);
         if (answer && answer->size() != 1)
             return std::nullopt;
         ++_served;
         return answer;
     }
+
+    bool timedOut() const { return _timedOut; }
 
     /// Its status once it has ended, as the end of its connection ends it.
     int stop()
@@ -209,7 +219,16 @@ private:
     pid_t _pid = -1;
     int _connection = -1;
     int _served = 0;
+    bool _timedOut = false;
 };
+
+/// A reader that loops on a damaged file would otherwise hold the caller for good. Far more than a sound file
+/// of that size takes.
+std::chrono::seconds timeFor(const std::string& content)
+{
+    constexpr std::size_t kBytesPerSecond = 1 << 20;
+    return std::chrono::seconds(60 + content.size() / kBytesPerSecond);
+}
 
 /// The first byte of an answer: the rest is the reason of a failure.
 constexpr char kReadable = '+';
@@ -231,13 +250,18 @@ std::optional<std::string> run(const std::vector<std::string>& arguments, const 
                 return failure;
         }
         const bool fresh = checker.isFresh();
-        const std::optional<std::vector<std::string>> answer = checker.ask(parts);
+        const std::optional<std::vector<std::string>> answer = checker.ask(parts, timeFor(content));
         if (answer && answer->front() == std::string(1, kReadable))
             return std::nullopt;
         if (answer && !answer->front().empty() && answer->front()[0] == kUnreadable) {
             // A reader that failed may have left the process in a state that the next read should not meet.
             checker.stop();
             return answer->front().substr(1);
+        }
+        if (checker.timedOut()) {
+            checker.stop();
+            return "its reader has not finished with it in " + std::to_string(timeFor(content).count()) +
+                   " seconds, as on a damaged file";
         }
         const int status = checker.stop();
         // A program that has read before may have ended as it idled, or have been harmed by an earlier read.
