@@ -1,7 +1,7 @@
-// An input is a model file: the first line is its extension, and the rest its content. One that starts with
-// '~' is the choices that damage the sample plant as a copy that was cut short or a faulty disk would: the
-// format to write it in, then cuts, changed, added and lost bytes. The programs read both as they read a
-// model that a user names, and then take its bound, as they do first.
+// An input is a model file: the first line is its extension (osgb, osgt, or else obj), and the rest its
+// content. One that starts with '~' is the choices that damage the sample plant as a copy that was cut short
+// or a faulty disk would: the format to write it in, then cuts, changed, added and lost bytes. The programs
+// read both as they read a model that a user names, and then take its bound, as they do first.
 
 #include "fuzz/Choices.h"
 #include "fuzz/Target.h"
@@ -43,7 +43,9 @@ public:
             read(format, damaged(_plant.at(format), choices));
         } else {
             const std::size_t lineEnd = std::min(input.find('\n'), input.size());
-            read(input.substr(0, lineEnd), input.substr(std::min(lineEnd + 1, input.size())));
+            const std::string format = input.substr(0, lineEnd);
+            const bool isKnown = std::find(kFormats.begin(), kFormats.end(), format) != kFormats.end();
+            read(isKnown ? format : "obj", input.substr(std::min(lineEnd + 1, input.size())));
         }
     }
 
@@ -85,7 +87,7 @@ private:
         const std::string file = _folder.write("model." + format, content);
         osgDB::ReaderWriter::ReadResult result =
             osgDB::Registry::instance()->readNode(file, osgDB::Registry::instance()->getOptions());
-        require(result.validNode() || !result.message().empty() || result.success(),
+        require(result.validNode() || result.success() || !result.message().empty(),
                 "a model that is not read says why");
         if (result.validNode())
             result.getNode()->getBound();

@@ -282,7 +282,7 @@ std::string fetchBeside(const std::string& name)
     }
     static std::atomic<int> fetches{0};
     const std::string folder = current->folder + "/" + std::to_string(++fetches);
-    const std::string path = folder + "/" + osgDB::getSimpleFileName(pathOf(url));
+    std::string path = folder + "/" + osgDB::getSimpleFileName(pathOf(url));
     const FetchResult fetched = HTTPClient().get(url);
     std::error_code error;
     if (fetched.status != FetchResult::OK) {
@@ -397,7 +397,7 @@ public:
     {
         if (current && current->remote && !isInside(name, current->folder))
             return URL::isRemote(name) ? std::string() : fetchBeside(name);
-        const std::string found =
+        std::string found =
             osgDB::Registry::instance()->findDataFileImplementation(name, options, caseSensitivity);
         // Outside a read, the caller checks what it opens.
         if (current && !found.empty() && isSpecialFile(found)) {

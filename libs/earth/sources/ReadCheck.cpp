@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -222,12 +223,12 @@ private:
     bool _timedOut = false;
 };
 
-/// A reader that loops on a damaged file would otherwise hold the caller for good. Far more than a sound file
-/// of that size takes.
+/// A reader that loops on a damaged file, as one of text cut short in a quoted name does, would otherwise
+/// hold the caller for good. Far more than a sound file of that size takes.
 std::chrono::seconds timeFor(const std::string& content)
 {
     constexpr std::size_t kBytesPerSecond = 1 << 20;
-    return std::chrono::seconds(60 + content.size() / kBytesPerSecond);
+    return std::chrono::seconds(10 + content.size() / kBytesPerSecond);
 }
 
 /// The first byte of an answer: the rest is the reason of a failure.
@@ -272,6 +273,11 @@ std::optional<std::string> run(const std::vector<std::string>& arguments, const 
 
 void serve(const Check& check)
 {
+    // A read that loops ends with the caller, even one that was killed. The caller's process may also end
+    // the thread that started this one: a read under way is then tried again in a new process.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1)
+        ::_exit(0);
     for (;;) {
         pollfd request = {0, POLLIN, 0};
         int ready = 0;

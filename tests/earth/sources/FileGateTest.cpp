@@ -99,6 +99,12 @@ TEST(FileGate, SaysWhyAFileThatAReaderTakesCannotBeRead)
         {folder.write("garbage.osgt",
                       "#Ascii Scene\n#Version 161\nosg::Geode {\n  UniqueID 1\n  Drawables 2 {"),
          "it cannot be read as a .osgt file"},
+        // Its reader would look for the end of the name for good.
+        {folder.write("loops.osgt",
+                      "#Ascii Scene\n#Version 161\n#Generator OpenSceneGraph 3.6.5\n\n"
+                      "osg::MatrixTransform {\n  UniqueID 1\n  Children 12 {\n    osg::Geode {\n"
+                      "      UniqueID 2\n      Name \"Pl"),
+         "its reader has not finished with it in 10 seconds"},
     };
     for (const auto& [name, reason] : cases)
         EXPECT_THAT(read(name).message(), HasSubstr(reason)) << name;
