@@ -52,8 +52,10 @@ public:
     std::vector<std::string> makeSeeds() const override
     {
         std::vector<std::string> seeds = noiseAfter("~", 8, 24);
-        for (const auto& [format, content] : _plant)
-            seeds.push_back(format + "\n" + content);
+        for (const auto& [format, content] : _plant) {
+            seeds.push_back(format + "\n");
+            seeds.back() += content;
+        }
         return seeds;
     }
 
@@ -62,7 +64,7 @@ private:
     {
         for (int edit = 0; edit < kMostEdits && choices.areLeft() && !content.empty(); ++edit) {
             const std::size_t at = choices.any<std::uint32_t>() % content.size();
-            const auto count = std::size_t(1 + choices.below(kMostEditedBytes));
+            const std::size_t count = 1 + std::size_t(choices.below(kMostEditedBytes));
             switch (choices.below(4)) {
             case 0:
                 content.resize(at);

@@ -438,6 +438,12 @@ ReadResult readContent(const std::string& bytes, const std::string& name, Kind k
         if (result.status() != ReadResult::NOT_IMPLEMENTED)
             return result;
     }
+    // Its reader follows the indices as it reads, so an index that leads nowhere may bring down either
+    // process.
+    if (extension == "obj") {
+        if (const std::string damage = damageOfObjText(bytes); !damage.empty())
+            return failure(ReadResult::ERROR_IN_READING_FILE, withReason(cannotBeReadAs(name), damage));
+    }
     const std::string key = checked ? keyOf(bytes, name, kind, options) : std::string();
     std::optional<std::optional<std::string>> verdict = checked ? verdicts().find(key) : std::nullopt;
     if (verdict && *verdict)

@@ -4,6 +4,7 @@
 #include <osg/NodeVisitor>
 
 #include <algorithm>
+#include <charconv>
 
 namespace osgEarth {
 namespace {
@@ -67,7 +68,97 @@ public:
     std::string damage;
 };
 
+/// The words of one line, in turn.
+class Words
+{
+public:
+    explicit Words(std::string_view line) : _rest(line) {}
+
+    std::string_view next()
+    {
+        const std::size_t start = std::min(_rest.find_first_not_of(" \t\r"), _rest.size());
+        const std::size_t end = std::min(_rest.find_first_of(" \t\r", start), _rest.size());
+        const std::string_view word = _rest.substr(start, end - start);
+        _rest.remove_prefix(end);
+        return word;
+    }
+
+private:
+    std::string_view _rest;
+};
+
+/// How many of each the file lists so far: positions, texture coordinates and normals.
+struct ObjCounts
+{
+    long long of[3] = {0, 0, 0};
+};
+
+/// Whether one corner of a face, as "1", "1/2", "1//3" or "-1/-1/-1", names only what the file lists.
+/// Negative indices count back from what has been listed so far, positive ones reach all that the file lists.
+bool isSoundCorner(std::string_view corner, const ObjCounts& sofar, const ObjCounts& total)
+{
+    for (int kind = 0; kind < 3 && !corner.empty(); ++kind) {
+        const std::size_t slash = std::min(corner.find('/'), corner.size());
+        const std::string_view index = corner.substr(0, slash);
+        corner.remove_prefix(std::min(slash + 1, corner.size()));
+        if (index.empty() && kind > 0)
+            continue;
+        long long value = 0;
+        const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), value);
+        if (error != std::errc() || end != index.data() + index.size() || value == 0)
+            return false;
+        if (value > 0 ? value > total.of[kind] : -value > sofar.of[kind])
+            return false;
+    }
+    return true;
+}
+
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit)
+{
+    for (std::size_t number = 1; !text.empty(); ++number) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        visit(number, text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+int kindOfList(std::string_view word)
+{
+    if (word == "v")
+        return 0;
+    if (word == "vt")
+        return 1;
+    return word == "vn" ? 2 : -1;
+}
+
 } // namespace
+
+std::string damageOfObjText(std::string_view text)
+{
+    ObjCounts total;
+    forEachLine(text, [&](std::size_t, std::string_view line) {
+        if (const int kind = kindOfList(Words(line).next()); kind >= 0)
+            ++total.of[kind];
+    });
+    ObjCounts sofar;
+    std::string damage;
+    forEachLine(text, [&](std::size_t number, std::string_view line) {
+        Words words(line);
+        const std::string_view first = words.next();
+        if (const int kind = kindOfList(first); kind >= 0) {
+            ++sofar.of[kind];
+        } else if (damage.empty() && (first == "f" || first == "l" || first == "p")) {
+            for (std::string_view corner = words.next(); !corner.empty(); corner = words.next())
+                if (!isSoundCorner(corner, sofar, total)) {
+                    damage = "line " + std::to_string(number) + " names the corner \"" + std::string(corner) +
+                             "\", beyond what the file lists";
+                    break;
+                }
+        }
+    });
+    return damage;
+}
 
 std::string damageOf(osg::Node& model)
 {

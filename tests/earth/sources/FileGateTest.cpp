@@ -99,6 +99,10 @@ TEST(FileGate, SaysWhyAFileThatAReaderTakesCannotBeRead)
         {folder.write("garbage.osgt",
                       "#Ascii Scene\n#Version 161\nosg::Geode {\n  UniqueID 1\n  Drawables 2 {"),
          "it cannot be read as a .osgt file"},
+        // Its reader would follow the index far past its vertices.
+        {folder.write("stray.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999\n"),
+         "it cannot be read as a .obj file: line 4 names the corner \"99999999\", beyond what the file "
+         "lists"},
         // Its reader would look for the end of the name for good.
         {folder.write("loops.osgt",
                       "#Ascii Scene\n#Version 161\n#Generator OpenSceneGraph 3.6.5\n\n"
