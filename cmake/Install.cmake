@@ -13,6 +13,7 @@ foreach(name platform host earth globe)
 endforeach()
 
 install(TARGETS globe-viewer mesh-lod RUNTIME DESTINATION bin)
+install(TARGETS veltrix-read-check RUNTIME DESTINATION libexec)
 # data/ is also the build folder of the sample map's rules, whose files name this machine's folders.
 install(DIRECTORY "${PROJECT_BINARY_DIR}/System" "${PROJECT_BINARY_DIR}/data" DESTINATION .
     PATTERN CMakeFiles EXCLUDE

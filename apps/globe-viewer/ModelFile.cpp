@@ -1,6 +1,5 @@
 #include "ModelFile.h"
 
-#include "earth/core/Files.h"
 #include "earth/core/Plugins.h"
 
 #include <osg/MatrixTransform>
@@ -17,10 +16,6 @@ osg::ref_ptr<osg::Node> readModel(const std::string& file)
 {
     // Some readers take y as up unless they are told to leave the axes alone.
     const osg::ref_ptr<osgDB::Options> options = new osgDB::Options("noRotation");
-    // A reader would open it as a file, and wait for a writer.
-    if (osgEarth::isSpecialFile(file))
-        throw std::runtime_error("cannot load the model " + file + ": it is not a file");
-
     osgDB::ReaderWriter::ReadResult result = osgDB::Registry::instance()->readNode(file, options);
 
     const std::string failure = "cannot load the model " + file + ": ";

@@ -93,21 +93,26 @@ osg::ref_ptr<osg::Node> readModel(const fs::path& file)
 }
 
 /// Hands the model that has been read already to the builder, which reads it by its name: a second read
-/// would take as long again, and over the network could give something else.
+/// would take as long again, and over the network could give something else. Other reads go on to the
+/// callback that was there, through which every read passes.
 class ReadOnce : public osgDB::ReadFileCallback
 {
 public:
-    ReadOnce(std::string file, osg::Node& model) : _file(std::move(file)), _model(&model) {}
+    ReadOnce(std::string file, osg::Node& model, osgDB::ReadFileCallback* next)
+        : _file(std::move(file)), _model(&model), _next(next)
+    {}
 
     osgDB::ReaderWriter::ReadResult readNode(const std::string& file, const osgDB::Options* options) override
     {
-        return file == _file ? osgDB::ReaderWriter::ReadResult(_model.get())
-                             : osgDB::ReadFileCallback::readNode(file, options);
+        if (file == _file)
+            return _model.get();
+        return _next ? _next->readNode(file, options) : osgDB::ReadFileCallback::readNode(file, options);
     }
 
 private:
     const std::string _file;
     const osg::ref_ptr<osg::Node> _model;
+    const osg::ref_ptr<osgDB::ReadFileCallback> _next;
 };
 
 osg::ref_ptr<osg::PagedLOD> buildLevels(Options options, osg::Node& model)
@@ -121,9 +126,10 @@ osg::ref_ptr<osg::PagedLOD> buildLevels(Options options, osg::Node& model)
     MeshSimplifyHelper helper(StringConvUtil::AnsiToUNICODE(options.model).c_str());
     helper.setCallback(&progressBar);
     osgDB::Registry& registry = *osgDB::Registry::instance();
-    registry.setReadFileCallback(new ReadOnce(options.model.string(), model));
+    const osg::ref_ptr<osgDB::ReadFileCallback> every = registry.getReadFileCallback();
+    registry.setReadFileCallback(new ReadOnce(options.model.string(), model, every));
     helper.run(records, StringConvUtil::AnsiToUNICODE(options.outputFolder), options.algorithm);
-    registry.setReadFileCallback(nullptr);
+    registry.setReadFileCallback(every);
     if (!helper.getPageLODNode())
         throw std::runtime_error("cannot read the model " + options.model.string());
     return static_cast<osg::PagedLOD*>(helper.getPageLODNode().get());

@@ -171,6 +171,15 @@ bool LevelFolder::holds(int level) const
     return fs::is_regular_file(fileOf(level), ignored);
 }
 
+std::string LevelFolder::damageOf(int level) const
+{
+    osgDB::Registry& registry = *osgDB::Registry::instance();
+    osgDB::ReaderWriter::ReadResult result = registry.readNode(fileOf(level), registry.getOptions());
+    if (result.validNode())
+        return {};
+    return result.message().empty() ? "it holds no model" : result.message();
+}
+
 void LevelFolder::clearLeftoversOf(int level) const
 {
     removeAbandonedPartialsOf(fileOf(level));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace osg {
 class Node;
@@ -19,6 +20,9 @@ public:
 
     std::filesystem::path fileOf(int level) const;
     bool holds(int level) const;
+    /// Why the level's file, which the folder holds, cannot be read, as when it was cut short; empty if it
+    /// can. It reads the whole file.
+    std::string damageOf(int level) const;
 
     /// Either the whole file appears, and with it go the pieces that interrupted writes of it left, or
     /// nothing does and a warning says why. Another run may write the same level at the same time: the

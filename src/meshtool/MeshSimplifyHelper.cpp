@@ -8,7 +8,7 @@
 
 #include <osg/Notify>
 #include <osg/Timer>
-#include <osgDB/ReadFile>
+#include <osgDB/Registry>
 
 #include <cmath>
 
@@ -45,16 +45,22 @@ osg::ref_ptr<osg::Node> simplify(osg::Node& model, double ratio, const std::stri
     return MeshTool::SimplifyVTK(&model, ratio, callback);
 }
 
-/// The levels that the folder lacks, in order. A complete one may still have pieces beside it that a run that
-/// was stopped as it wrote the level left, which are cleared.
+/// The levels that the folder lacks, in order, or holds damaged, as a copy that was cut short leaves them. A
+/// complete one may still have pieces beside it that a run that was stopped as it wrote the level left, which
+/// are cleared.
 std::vector<LODData> missingLevels(const std::vector<LODData>& levels, const LevelFolder& folder)
 {
     std::vector<LODData> missing;
     for (const LODData& level : levels) {
-        if (!folder.holds(level.level))
+        if (!folder.holds(level.level)) {
             missing.push_back(level);
-        else
+        } else if (const std::string damage = folder.damageOf(level.level); !damage.empty()) {
+            OSG_WARN << "Making level " << level.level << " again, as " << folder.fileOf(level.level).string()
+                     << " cannot be read: " << damage << std::endl;
+            missing.push_back(level);
+        } else {
             folder.clearLeftoversOf(level.level);
+        }
     }
     return missing;
 }
@@ -82,9 +88,14 @@ void MeshSimplifyHelper::run(const std::vector<LODData*>& levels, CString output
 {
     const std::string modelFile = StringConvUtil::UnicodeToANSI(_modelPath);
     try {
-        const osg::ref_ptr<osg::Node> model = osgDB::readRefNodeFile(modelFile);
-        if (!model)
+        osgDB::Registry& registry = *osgDB::Registry::instance();
+        osgDB::ReaderWriter::ReadResult read = registry.readNode(modelFile, registry.getOptions());
+        const osg::ref_ptr<osg::Node> model = read.getNode();
+        if (!model) {
+            OSG_WARN << "Cannot read the model " << modelFile << ": "
+                     << (read.message().empty() ? read.statusMessage() : read.message()) << std::endl;
             return;
+        }
         if (levels.empty()) {
             _pageLODNode = model;
             return;

@@ -415,6 +415,12 @@ TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
     const std::string missingMap = _folder.file("missing.earth");
     support::TileServer silent(support::TileServer::files(_folder.path()));
     silent.setBehaviour(support::TileServer::HANG_UP);
+    support::TileServer pages(support::TileServer::files(_folder.path()));
+    const std::string plant = support::readFile(support::builtFile("data/plant.osgb"));
+    const auto folder = [&](const std::string& name) {
+        std::filesystem::create_directory(_folder.file(name));
+        return _folder.file(name);
+    };
     const std::pair<Arguments, const char*> cases[] = {
         {viewerCommand({bareMap, missingMap}), "missing.earth"},
         {viewerCommand({_folder.write("broken.earth", "<map><image></map>")}), "broken.earth"},
@@ -427,6 +433,23 @@ TEST_F(GlobeViewer, SaysInOneMessageWhatItCannotDo)
          "cube.off: no reader takes \".off\" files; the formats read are 3dc, 3ds, ac"},
         {viewerCommand({bareMap, "--model", silent.url("/plant.osgb"), "--at=0,0,0"}),
          "plant.osgb: Empty reply from server"},
+        // A reader that takes the file but cannot read it says so, and one that breaks down on it takes only
+        // the process that checks it down.
+        {viewerCommand(
+             {bareMap, "--model", _folder.write("cut.osgb", plant.substr(0, 1000000)), "--at=0,0,0"}),
+         "cut.osgb: it cannot be read as a .osgb file: its reader breaks down on it"},
+        {viewerCommand(
+             {bareMap, "--model", _folder.write("page.osgb", "<html>Not here</html>"), "--at=0,0,0"}),
+         "page.osgb: it cannot be read as a .osgb file"},
+        {viewerCommand({bareMap, "--model", pages.url("/page.osgb"), "--at=0,0,0"}),
+         "page.osgb: it cannot be read as a .osgb file"},
+        {viewerCommand({bareMap, "--model",
+                        _folder.write("bad.ply", "ply\nformat ascii 1.0\nend_header\n1 2\n"), "--at=0,0,0"}),
+         "bad.ply: it cannot be read as a .ply file"},
+        {viewerCommand({bareMap, "--model", _folder.write("bad.3ds", std::string(3000, 'g')), "--at=0,0,0"}),
+         "bad.3ds: it cannot be read as a .3ds file"},
+        {viewerCommand({bareMap, "--model", folder("dir.osgb"), "--at=0,0,0"}), "dir.osgb: it is a folder"},
+        {viewerCommand({bareMap, "--model", folder("dir"), "--at=0,0,0"}), "dir: it is a folder"},
         // What keeps a picture from being saved is found before a map is even looked for.
         {viewerCommand({missingMap, "--size=40x30", "--screenshot", _folder.file("none/shot.png")}),
          "shot.png: No such file or directory"},

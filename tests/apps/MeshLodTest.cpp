@@ -1,3 +1,4 @@
+#include "support/CapturedLog.h"
 #include "support/Files.h"
 #include "support/Meshes.h"
 #include "support/OffscreenViewer.h"
@@ -89,6 +90,28 @@ TEST_F(MeshLod, WritesLevelsThatAViewerPagesByDistanceEvenAfterAMove)
     }
 }
 
+TEST_F(MeshLod, AViewerLeavesOutALevelThatCannotBeReadWithOneWarningAndPagesTheRest)
+{
+    ASSERT_EQ(run("ring.osgb out --level 0:1:0:100 --level 1:0.2:100:300 --level 2:0.04:300:900").status, 0);
+    const std::string level = readFile(folder.file("out/ring/1.osgb"));
+    folder.write("out/ring/1.osgb", level.substr(0, level.size() / 2));
+
+    const CapturedLog log(osg::WARN);
+    OffscreenViewer paging;
+    paging.setSceneData(osgDB::readRefNodeFile(folder.file("out/ring.osgb")));
+    OffscreenViewer plain;
+    const osg::ref_ptr<osg::Image> nothing = pictureFrom(paging, 2000);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(countDifferentPixels(*pictureFrom(paging, 200), *nothing), 0);
+        for (const auto& [file, distance] : {std::pair{"0", 50.0}, {"2", 600.0}}) {
+            plain.setSceneData(osgDB::readRefNodeFile(folder.file("out/ring/") + file + ".osgb"));
+            EXPECT_EQ(countDifferentPixels(*pictureFrom(paging, distance), *pictureFrom(plain, distance)), 0);
+        }
+    }
+    EXPECT_THAT(log.warnings(), ElementsAre(HasSubstr("Leaving out " + folder.file("out/ring/1.osgb") +
+                                                      ": it cannot be read as a .osgb file")));
+}
+
 /// A model of lines, which have no triangles to keep.
 void writeLines(const std::string& file)
 {
@@ -106,7 +129,6 @@ void writeLines(const std::string& file)
 
 TEST_F(MeshLod, FailsWithAClearMessage)
 {
-    folder.write("damaged/ring/0.osgb", "not a model");
     folder.write("blocked/ring", "a file where the levels' folder should be");
     folder.write("empty.obj", "");
     folder.write("points.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
@@ -117,6 +139,13 @@ TEST_F(MeshLod, FailsWithAClearMessage)
     std::filesystem::create_directories(folder.file("folder/ring.osgb"));
     std::filesystem::create_directories(folder.file("fifo"));
     ASSERT_EQ(mkfifo(folder.file("fifo/ring.osgb").c_str(), 0600), 0);
+    const std::string plant = readFile(builtFile("data/plant.osgb"));
+    folder.write("cut.osgb", plant.substr(0, 50000));
+    folder.write("changed.osgb", plant.substr(0, 400000) + std::string(40, '\x7f') + plant.substr(400040));
+    folder.write("bad.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nend_header\n1 2\n");
+    std::filesystem::create_directory(folder.file("folder.osgb"));
+    for (const char* fifo : {"fifo.obj", "fifo.osgb"})
+        ASSERT_EQ(mkfifo(folder.file(fifo).c_str(), 0600), 0);
     const std::string model = readFile(folder.file("ring.osgb"));
     const std::pair<const char*, const char*> cases[] = {
         {"missing.osgb out --level 0:0.5:0:9", "cannot load the model missing.osgb: file not found"},
@@ -130,10 +159,19 @@ TEST_F(MeshLod, FailsWithAClearMessage)
         {"ring.osgb blocked --level 0:0.5:0:9", "cannot write into blocked/ring: Not a directory"},
         {"ring.osgb . --level 0:0.5:0:9", "is the model itself"},
         {"ring.osgb ring.osgb --level 0:0.5:0:9", "cannot write into ring.osgb: Not a directory"},
-        {"ring.osgb damaged --level 0:0.5:0:9", "cannot read damaged/ring/0.osgb"},
         // Where the paged file goes, before any level is made: opening a FIFO to write would wait for good.
         {"ring.osgb folder --level 0:0.5:0:9", "cannot write folder/ring.osgb: it is a folder\n"},
         {"ring.osgb fifo --level 0:0.5:0:9", "cannot write fifo/ring.osgb: it is not a file\n"},
+        // Damaged as a copy that was cut short leaves it, which brings its reader down.
+        {"cut.osgb out --level 0:0.5:0:9",
+         "cannot load the model cut.osgb: it cannot be read as a .osgb file: its reader breaks down on it"},
+        {"changed.osgb out --level 0:0.5:0:9",
+         "cannot load the model changed.osgb: it cannot be read as a .osgb"},
+        {"bad.ply out --level 0:0.5:0:9", "cannot load the model bad.ply: it cannot be read as a .ply file"},
+        {"folder.osgb out --level 0:0.5:0:9", "cannot load the model folder.osgb: it is a folder"},
+        // Opening one would wait for a writer.
+        {"fifo.obj out --level 0:0.5:0:9", "cannot load the model fifo.obj: it is not a file"},
+        {"fifo.osgb out --level 0:0.5:0:9", "cannot load the model fifo.osgb: it is not a file"},
         {"ring.osgb tiny --level 0:0.000001:0:9", "level 0 has no triangles left"},
         {"ring.osgb out --level 0:0.5:0:9 --level 1001:0.1:9:99", "NUMBER must be from 0 to 1000"},
         {"ring.osgb out --level -1:0.5:0:9", "NUMBER must be from 0 to 1000"},
@@ -188,6 +226,42 @@ TEST_F(MeshLod, AnInterruptedRunLeavesNothingThatItMade)
     EXPECT_EQ(process.wait(), 128 + SIGINT);
     EXPECT_THAT(process.errors(), HasSubstr("mesh-lod: interrupted\n"));
     EXPECT_FALSE(std::filesystem::exists(folder.file("out")));
+}
+
+TEST_F(MeshLod, MakesAgainALevelThatCannotBeRead)
+{
+    folder.write("out/ring/0.osgb", "not a model");
+    const Outcome outcome = run("ring.osgb out --level 0:0.5:0:9");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors,
+              "Making level 0 again, as out/ring/0.osgb cannot be read: it cannot be read as a "
+              ".osgb file\n");
+    EXPECT_THAT(outcome.output, StartsWith("level 0: out/ring/0.osgb, 8"));
+}
+
+/// A triangle whose materials name a file, and whose material names a texture.
+void writeTriangle(const TempFolder& folder, const std::string& materials, const std::string& texture)
+{
+    folder.write("triangle.obj", "mtllib " + materials +
+                                     "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\n"
+                                     "vt 0 1\nusemtl red\nf 1/1 2/2 3/3\n");
+    folder.write("red.mtl", "newmtl red\nKd 1 0 0\nmap_Kd " + texture + "\n");
+}
+
+TEST_F(MeshLod, RefusesAtOnceEveryFileThatAModelNamesThatIsNoFile)
+{
+    ASSERT_EQ(mkfifo(folder.file("fifo.mtl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(folder.file("fifo.png").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"fifo.mtl", "red.png"}, {"/dev/zero", "red.png"}, {"red.mtl", "fifo.png"}, {"red.mtl", "/dev/zero"}};
+    for (const auto& [materials, texture] : cases) {
+        writeTriangle(folder, materials, texture);
+        const Outcome outcome = run("triangle.obj out --level 0:1:0:9");
+        const std::string refused = materials == "red.mtl" ? texture : materials;
+        EXPECT_EQ(outcome.status, 0) << refused;
+        EXPECT_THAT(outcome.errors, HasSubstr(refused + ", which triangle.obj names: it is not a file"));
+        EXPECT_THAT(outcome.output, HasSubstr("1 triangles"));
+    }
 }
 
 TEST_F(MeshLod, FindsALevelsFolderThatItCannotWriteIntoBeforeAnyWork)

@@ -43,7 +43,7 @@ bool confineFiles(const std::string& folder)
     // The sanitizers read the process's threads and mappings.
     for (const char* installed : {"/usr", "/lib", "/proc/self"})
         allow(rules, installed, kReadFolder);
-    for (const char* built : {"bin", "lib"})
+    for (const char* built : {"bin", "lib", "libexec", "data"})
         allow(rules, support::builtFile(built), kReadFolder);
 
     const bool confined =

@@ -29,6 +29,7 @@ protected:
 std::unique_ptr<Target> createHighlightSettingsTarget();
 std::unique_ptr<Target> createMapFileTarget();
 std::unique_ptr<Target> createMeshTarget();
+std::unique_ptr<Target> createModelFileTarget();
 std::unique_ptr<Target> createTileNameTarget();
 std::unique_ptr<Target> createTileResponseTarget();
 
@@ -37,6 +38,7 @@ inline const std::map<std::string, std::unique_ptr<Target> (*)()> kTargets = {
     {"highlight_settings", createHighlightSettingsTarget},
     {"map_file", createMapFileTarget},
     {"mesh", createMeshTarget},
+    {"model_file", createModelFileTarget},
     {"tile_name", createTileNameTarget},
     {"tile_response", createTileResponseTarget}};
 

@@ -82,7 +82,7 @@ TEST_F(HighLightManagerTest, ASettingsFileThatCannotBeLoadedGivesOneWarningWithI
 {
     const std::pair<std::string, const char*> cases[] = {
         {folder.file("absent.xml"), "no such file"},
-        {folder.file("folder.xml"), "not a file"},
+        {folder.file("folder.xml"), "it is a folder"},
         // Opening one to read would wait for a writer.
         {folder.file("fifo.xml"), "not a file"},
         {folder.write("cut.xml", "<s><s StyleName='Sky' HighLightFile='on.txt'/>"), "not well-formed"},

@@ -8,12 +8,14 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <osg/PagedLOD>
+#include <osgDB/FileNameUtils>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <optional>
@@ -129,6 +131,23 @@ TEST_F(MeshSimplifyHelperTest, ReusesTheFilesOfAnEarlierRun)
     EXPECT_THAT(lod->getRangeList(), ElementsAre(Pair(0, 700), Pair(700, 900)));
 }
 
+TEST_F(MeshSimplifyHelperTest, MakesAgainALevelThatWasCutShortWithOneWarning)
+{
+    run({{0, 0.5, 0, 500}, {1, 0.1, 500, 900}});
+    const std::string whole = readFile(levelFile(1));
+    for (const std::size_t kept : {std::size_t(0), whole.size() / 2}) {
+        folder.write("out/new/泵.v2/1.osgb", whole.substr(0, kept));
+        log->warnings.clear();
+        run({{0, 0.5, 0, 500}, {1, 0.1, 500, 900}});
+
+        EXPECT_EQ(progress.levelCount, 1);
+        EXPECT_EQ(trianglesOfLevel(1), 40U);
+        EXPECT_THAT(log->warnings, StartsWith("Making level 1 again, as " + levelFile(1) +
+                                              " cannot be read: it cannot be read as a .osgb file"));
+        EXPECT_EQ(std::count(log->warnings.begin(), log->warnings.end(), '\n'), 1) << log->warnings;
+    }
+}
+
 TEST_F(MeshSimplifyHelperTest, ChoosesTheAlgorithmByName)
 {
     int level = 0;
@@ -224,16 +243,19 @@ TEST_F(MeshSimplifyHelperTest, ARunClearsWhatInterruptedWritesOfItsLevelsLeftBut
     EXPECT_EQ(trianglesOfLevel(1), 40U);
 }
 
-TEST_F(MeshSimplifyHelperTest, MeasuresADamagedModelByItsSoundTriangles)
+TEST_F(MeshSimplifyHelperTest, RefusesAModelFileWhoseTrianglesNameCornersItLacks)
 {
-    const osg::BoundingSphere bound = model->getBound();
+    // Its bound alone would read far past the end of its vertices.
     const GLuint stray[] = {0, 1, 2000000000};
     model->getDrawable(0)->asGeometry()->addPrimitiveSet(new osg::DrawElementsUInt(GL_TRIANGLES, 3, stray));
     osgDB::writeNodeFile(*model, modelFile);
 
-    const auto lod = run({{0, 0.5, 0, 500}});
-    EXPECT_EQ(trianglesOfLevel(0), 200U);
-    EXPECT_NEAR(lod->getRadius(), bound.radius(), 0.01);
+    EXPECT_EQ(run({{0, 0.5, 0, 500}}), nullptr);
+    EXPECT_THAT(log->warnings, HasSubstr("Cannot read the model " + modelFile + ": it cannot be read as a ." +
+                                         osgDB::getLowerCaseFileExtension(modelFile) +
+                                         " file: a geometry's "
+                                         "primitives name corners beyond its"));
+    EXPECT_FALSE(fs::exists(folder.file("out/new")));
 }
 
 } // namespace

@@ -122,7 +122,7 @@ FileContent readRegularFile(const std::string& path)
 
     struct stat status = {};
     if (::fstat(file.value, &status) != 0 || !S_ISREG(status.st_mode))
-        return {{}, "it is not a file"};
+        return {{}, S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a file"};
     FileContent content;
     // Room for all of it at once, as growing a large text step by step would need it twice over, and for a
     // line end that a reader may add.

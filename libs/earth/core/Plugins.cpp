@@ -5,6 +5,9 @@
 #include <osgDB/FileNameUtils>
 #include <osgDB/Registry>
 
+#include <algorithm>
+#include <iterator>
+
 namespace osgEarth {
 namespace {
 
@@ -29,6 +32,12 @@ osg::ref_ptr<osg::Object> createFromPlugin(const std::string& extension, const o
     return plugin->readObject("." + name, options).getObject();
 }
 
+bool isModelFormat(const std::string& extension)
+{
+    return std::find(std::begin(kModelFormats), std::end(kModelFormats), toLower(extension)) !=
+           std::end(kModelFormats);
+}
+
 std::string readableModelFormats()
 {
     osgDB::Registry& registry = *osgDB::Registry::instance();
@@ -43,11 +52,15 @@ std::string readableModelFormats()
 
 std::string reasonForNoModel(const std::string& file, const osgDB::ReaderWriter::ReadResult& result)
 {
-    if (result.status() != osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED)
+    using ReadResult = osgDB::ReaderWriter::ReadResult;
+    if (result.status() != ReadResult::FILE_NOT_HANDLED)
         return result.message().empty() ? result.statusMessage() : result.message();
-    const std::string unread = result.message().empty()
-                                   ? "no reader takes \"." + osgDB::getFileExtension(file) + "\" files"
-                                   : result.message();
+    // Readers also say that they do not handle a file whose content is not theirs.
+    const std::string extension = osgDB::getLowerCaseFileExtension(file);
+    if (osgDB::Registry::instance()->getReaderWriterForExtension(extension))
+        return result.message().empty() ? "it cannot be read as a ." + extension + " file" : result.message();
+    const std::string unread = extension.empty() ? "no reader takes files without an extension"
+                                                 : "no reader takes \"." + extension + "\" files";
     return unread + "; the formats read are " + readableModelFormats();
 }
 

@@ -16,8 +16,11 @@ osg::ref_ptr<osg::Object> createFromPlugin(const std::string& extension,
 /// file that no reader takes. It loads their readers, so it is slow the first time.
 std::string readableModelFormats();
 
-/// Why osgDB read no model from the file: the reader's own words where it has any, and the formats that are
-/// read where no reader takes the file.
+/// Whether the extension, such as "osgb", names one of the formats of whole models that osgDB reads.
+bool isModelFormat(const std::string& extension);
+
+/// Why osgDB read no model from the file: what the reads said, and the formats that are read where no reader
+/// takes files of its extension.
 std::string reasonForNoModel(const std::string& file, const osgDB::ReaderWriter::ReadResult& result);
 
 } // namespace osgEarth

@@ -1,6 +1,5 @@
 #include "earth/map/ModelLayer.h"
 
-#include "earth/core/Files.h"
 #include "earth/core/Notify.h"
 
 #include <osg/MatrixTransform>
@@ -43,8 +42,6 @@ osg::ref_ptr<osg::Node> readModel(const std::string& path)
 {
     if (path.empty())
         throw std::runtime_error("it has no url");
-    if (isSpecialFile(path)) // a reader would open it as a file, and wait for a writer
-        throw std::runtime_error(path + " is not a file");
     osgDB::Registry& registry = *osgDB::Registry::instance();
     osgDB::ReaderWriter::ReadResult result = registry.readNode(path, registry.getOptions());
     if (!result.validNode() && !result.message().empty())

@@ -1,7 +1,9 @@
 // Reads osgDB files named by HTTP and HTTPS addresses: models, maps, and the textures and levels that they
-// name, with the limits that tile requests have. OpenSceneGraph's own network reader has no limit for a
-// server that takes the connection and then sends nothing, and would hold a program for good.
+// name, with the limits that tile requests have, as the file gate reads a local file's content.
+// OpenSceneGraph's own network reader has no limit for a server that takes the connection and then sends
+// nothing, and would hold a program for good.
 
+#include "earth/sources/FileGate.h"
 #include "earth/sources/HTTPClient.h"
 #include "earth/sources/URL.h"
 
@@ -10,7 +12,6 @@
 
 #include <chrono>
 #include <optional>
-#include <sstream>
 
 namespace osgEarth {
 namespace {
@@ -99,59 +100,43 @@ public:
 
     ReadResult readNode(const std::string& url, const Options* options) const override
     {
-        return read(url, options, [](ReaderWriter& reader, std::istream& stream, const Options* beside) {
-            return reader.readNode(stream, beside);
-        });
+        return read(url, options, FileGate::Kind::NODE);
     }
 
     ReadResult readImage(const std::string& url, const Options* options) const override
     {
-        return read(url, options, [](ReaderWriter& reader, std::istream& stream, const Options* beside) {
-            return reader.readImage(stream, beside);
-        });
+        return read(url, options, FileGate::Kind::IMAGE);
     }
 
     ReadResult readObject(const std::string& url, const Options* options) const override
     {
-        return read(url, options, [](ReaderWriter& reader, std::istream& stream, const Options* beside) {
-            return reader.readObject(stream, beside);
-        });
+        return read(url, options, FileGate::Kind::OBJECT);
     }
 
 private:
-    template <typename ReadStream>
-    ReadResult read(const std::string& url, const Options* options, ReadStream readStream) const
+    ReadResult read(const std::string& url, const Options* options, FileGate::Kind kind) const
     {
         if (!URL::isRemote(url))
             return ReadResult::FILE_NOT_HANDLED;
         if (const std::optional<ReadResult> failure = RecentFailure::of(url))
             return *failure;
-        ReadResult result = fetchAndRead(url, options, readStream);
+        ReadResult result = fetchAndRead(url, options, kind);
         return result.success() ? result : RecentFailure::keep(url, result);
     }
 
-    template <typename ReadStream>
-    ReadResult fetchAndRead(const std::string& url, const Options* options, ReadStream readStream) const
+    ReadResult fetchAndRead(const std::string& url, const Options* options, FileGate::Kind kind) const
     {
         const std::string extension = osgDB::getLowerCaseFileExtension(pathOf(url));
-        osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
-        if (!reader)
+        if (!osgDB::Registry::instance()->getReaderWriterForExtension(extension))
             return failure(ReadResult::FILE_NOT_HANDLED,
                            "no reader knows the extension \"" + extension + "\"");
 
-        // A reader that reads only from files says so only once it is given a stream.
         const FetchResult fetched = HTTPClient().get(url);
         if (fetched.status == FetchResult::NOT_FOUND)
             return failure(ReadResult::FILE_NOT_FOUND, fetched.reason);
         if (fetched.status != FetchResult::OK)
             return failure(ReadResult::ERROR_IN_READING_FILE, fetched.reason);
-
-        std::istringstream stream(fetched.bytes);
-        ReadResult result = readStream(*reader, stream, optionsBeside(url, options));
-        if (result.status() == ReadResult::NOT_IMPLEMENTED)
-            return failure(ReadResult::FILE_NOT_HANDLED,
-                           "the reader of \"." + extension + "\" files reads only files on this machine");
-        return result;
+        return FileGate::readContent(fetched.bytes, url, kind, optionsBeside(url, options));
     }
 };
 

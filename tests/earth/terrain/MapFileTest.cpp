@@ -214,6 +214,7 @@ TEST_F(MapFileTest, AMistakeGivesOneWarningAndTheRestLoads)
 {
     // A reader would open it as a file, and wait for a writer.
     ASSERT_EQ(mkfifo(folder.file("site/fifo.osgt").c_str(), 0600), 0);
+    folder.write("site/cut.osgb", support::readFile(support::builtFile("data/plant.osgb")).substr(0, 50000));
     support::TileServer silent([](const std::string&) {
         return support::TileServer::Answer{200, "never sent"};
     });
@@ -232,7 +233,10 @@ TEST_F(MapFileTest, AMistakeGivesOneWarningAndTheRestLoads)
         {R"(<image name="lost" driver="gdal" url="absent.tif"/>)", "lost"},
         {R"(<image driver="gdal" url="data/grid.vrt" opacity="thin"/>)", "opacity"},
         {R"(<mask driver="teapot"/>)", "teapot"},
-        {R"(<model url="fifo.osgt"/>)", "fifo.osgt is not a file"},
+        {R"(<model url="fifo.osgt"/>)", "fifo.osgt: it is not a file"},
+        // Its reader breaks down on it, in the process that checks it and not in this one.
+        {R"(<model url="cut.osgb"/>)", "cut.osgb: it cannot be read as a .osgb file: its reader breaks down"},
+        {R"(<model url="data"/>)", "data: it is a folder"},
         {R"(<model driver="teapot" url="data/plant.osgt"/>)", "teapot"},
         {R"(<model url="absent.osgt"/>)", "absent.osgt"},
         {R"(<model url="data/plant.osgt" location="10 95 0"/>)", "location"},
