@@ -228,10 +228,13 @@ std::optional<std::string> checkInOwnProcess(const std::string& bytes, const Con
 }
 
 /// Whether the content is read in a process of its own first: models are, where a damaged file is the
-/// likeliest to bring a reader down.
+/// likeliest to bring a reader down, and so are pictures read on their own, as some of their readers break
+/// down on a damaged file too. A picture that a model names was read with the model in its check.
 bool needsCheck(const std::string& name, Kind kind)
 {
-    return !isChecker && kind != Kind::IMAGE && isModelFormat(osgDB::getLowerCaseFileExtension(pathOf(name)));
+    if (isChecker)
+        return false;
+    return kind == Kind::IMAGE ? !current : isModelFormat(osgDB::getLowerCaseFileExtension(pathOf(name)));
 }
 
 std::string keyOf(const std::string& bytes, const std::string& name, Kind kind, const osgDB::Options* options)

@@ -114,4 +114,21 @@ TEST(FileGate, SaysWhyAFileThatAReaderTakesCannotBeRead)
         EXPECT_THAT(read(name).message(), HasSubstr(reason)) << name;
 }
 
+TEST(FileGate, APictureReadOnItsOwnThatBringsItsReaderDownIsRefused)
+{
+    const support::TempFolder folder;
+    // Its reader takes the first bytes for a size, and asks for more memory than there is.
+    std::string garbage;
+    for (int i = 0; i < 100; ++i)
+        garbage += "\xde\xad";
+    const std::string damaged = folder.write("damaged.rgb", garbage);
+    osgDB::ReaderWriter::ReadResult result = osgDB::Registry::instance()->readImage(damaged, nullptr);
+    EXPECT_FALSE(result.validImage());
+    EXPECT_THAT(result.message(),
+                HasSubstr("it cannot be read as a .rgb file: its reader breaks down on it"));
+    EXPECT_TRUE(osgDB::Registry::instance()
+                    ->readImage(folder.write("red.png", pngOf({255, 0, 0, 255})), nullptr)
+                    .validImage());
+}
+
 } // namespace

@@ -1,11 +1,11 @@
 #include "earth/effects/kml/KMLIcons.h"
 
-#include <osgDB/FileNameUtils>
+#include "earth/sources/FileGate.h"
+
 #include <osgDB/FileUtils>
 #include <osgDB/ReadFile>
 
 #include <algorithm>
-#include <sstream>
 
 namespace osgEarth::Drivers {
 namespace {
@@ -45,10 +45,8 @@ osg::ref_ptr<osg::Image> KMLIcons::read(const std::string& file) const
     const std::optional<std::string> bytes = _archive.read(file);
     if (!bytes)
         return nullptr;
-    const osgDB::ReaderWriter* reader =
-        osgDB::Registry::instance()->getReaderWriterForExtension(osgDB::getLowerCaseFileExtension(file));
-    std::istringstream stream(*bytes);
-    return reader ? reader->readImage(stream).takeImage() : nullptr;
+    // Through the gate, as any other file: an icon that is damaged may bring its reader down.
+    return FileGate::readContent(*bytes, file, FileGate::Kind::IMAGE, nullptr).takeImage();
 }
 
 } // namespace osgEarth::Drivers
