@@ -11,8 +11,9 @@
 ///
 /// - A local file is read only when it is a regular file. Any other, such as a FIFO or a device, whose
 ///   opening or reading could wait for good, is refused at once with the reason; a folder is said to be one.
-/// - A model's content is read whole, read once in a process of its own, which a reader that breaks down on
-///   a damaged file takes down alone, and only then read here, from the same bytes.
+/// - A model's content, or a picture's that is read on its own, is read whole, read once in a process of its
+///   own, which a reader that breaks down on a damaged file takes down alone, and only then read here, from
+///   the same bytes.
 /// - The names in a remote file are fetched beside it, with the HTTP client's limits, and never looked up
 ///   on this machine.
 /// - A paged read, which the pager would try at every frame, warns once for a file that it cannot read.
