@@ -3,6 +3,8 @@
 #include "earth/core/Notify.h"
 #include "platform/ProcessExit.h"
 
+#include <osg/ContextData>
+#include <osg/GLExtensions>
 #include <osg/GLObjects>
 #include <osgViewer/Renderer>
 #include <pthread.h>
@@ -112,6 +114,34 @@ private:
     std::once_flag _exitWatched;
 };
 
+/// Whether the OpenGL tables of a context number were loaded while no context was current, as a draw thread
+/// does when its window has gone before it could make its context current. Such a table has no functions, and
+/// the list of extensions loaded with it is empty; both are kept for the number as long as the process runs,
+/// and handed to the next context that gets it.
+bool hasTablesLoadedWithoutAContext(unsigned int contextID)
+{
+    const osg::GLExtensions* tables = osg::GLExtensions::Get(contextID, /*createIfNotInitalized=*/false);
+    return tables && tables->glVersion <= 0.0f;
+}
+
+/// Closes a context and frees its number, unless its tables were loaded without it: then the number is never
+/// handed out again, so that no later context calls OpenGL through them.
+void closeAndFreeNumber(osg::GraphicsContext& context)
+{
+    const osg::State* state = context.getState();
+    const unsigned int contextID = state ? state->getContextID() : 0;
+    const bool keepNumber = state && hasTablesLoadedWithoutAContext(contextID);
+    if (keepNumber)
+        osg::ContextData::incrementContextIDUsageCount(contextID);
+    context.close(/*callCloseImplementation=*/false);
+    if (keepNumber) {
+        // The close took the number for shared, and left what it had of the context's GL objects.
+        osg::discardAllGLObjects(contextID);
+        OE_INFO << "Context number " << contextID << " is not used again: its OpenGL tables were loaded "
+                << "while no context was current\n";
+    }
+}
+
 class AwaitableRenderer : public osgViewer::Renderer
 {
 public:
@@ -177,16 +207,18 @@ void GlobeViewer::stopDrawing(bool windowVanished)
         // Made current on a window that is gone, Mesa's software renderer finds the window empty and blits
         // the last picture into a buffer of no size, which a build of Mesa with its checks on aborts. The
         // context's GL objects are left to the context then.
+        // Nor can GL objects be deleted through tables that have no functions.
         osg::State* state = context->getState();
-        if (!windowVanished && state && context->isRealized() && context->makeCurrent()) {
+        const bool usable = state && !hasTablesLoadedWithoutAContext(state->getContextID());
+        if (!windowVanished && usable && context->isRealized() && context->makeCurrent()) {
             for (osg::Camera* camera : context->getCameras())
                 camera->releaseGLObjects(state);
             state->releaseGLObjects();
             osg::deleteAllGLObjects(state->getContextID());
             context->releaseContext();
         }
-        // This releases what the cameras' scenes hold for the context, and frees the context's number.
-        context->close(/*callCloseImplementation=*/false);
+        // This releases what the cameras' scenes hold for the context.
+        closeAndFreeNumber(*context);
         if (windowVanished) {
             // Its connection is closed on a thread of its own, which a viewer must not race to close it. A
             // viewer closes the contexts of its cameras as it goes, and they may hold the last references.

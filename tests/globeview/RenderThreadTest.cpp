@@ -15,9 +15,12 @@
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
+#include <osg/GLExtensions>
 #include <osgDB/DatabasePager>
 #include <osgViewer/Viewer>
 #include <pthread.h>
+
+#include <thread>
 
 #include <X11/Xlib.h>
 
@@ -217,6 +220,41 @@ TEST_F(RenderThread, GoesOnWhenAnotherProgramDestroysAViewAsItShows)
 
     EXPECT_TRUE(pumpUntil([&] { return !destroyed.GetSafeHwnd(); }));
     beforeNextFrame(other);
+}
+
+TEST_F(RenderThread, GivesNoLaterViewTheOpenGLTablesThatAVanishedWindowsDrawThreadLoadedWithoutItsContext)
+{
+    struct CheckTables : osg::Camera::DrawCallback
+    {
+        void operator()(osg::RenderInfo& info) const override
+        {
+            const osg::GLExtensions& tables = *info.getState()->get<osg::GLExtensions>();
+            usable = tables.glVersion > 0.0f && tables.glCreateShader;
+            ++count;
+        }
+        mutable std::atomic<bool> usable{false};
+        mutable std::atomic<int> count{0};
+    };
+    CGlobeViewPort& vanishing = open();
+    beforeNextFrame(vanishing);
+    const unsigned int number =
+        vanishing.GetViewer()->getCamera()->getGraphicsContext()->getState()->getContextID();
+
+    // A draw thread whose window went before it could make its context current loads the tables of the
+    // context's number all the same, with no context. Here they are loaded so after the view has drawn.
+    IGlobeViewFactory::SuspendOnFramed(true);
+    std::thread([number] { osg::GLExtensions::Set(number, new osg::GLExtensions(number)); }).join();
+    aWindowWasDestroyedByAnotherProgram = true;
+    support::xdotool("windowclose " + std::to_string(vanishing.GetHWnd()));
+    EXPECT_TRUE(pumpUntil([&] { return !vanishing.GetSafeHwnd(); }));
+    IGlobeViewFactory::SuspendOnFramed(false);
+
+    // A view given that number would call glCreateShader through a null pointer as it compiled its shaders.
+    CGlobeViewPort& next = open();
+    const osg::ref_ptr<CheckTables> check = new CheckTables;
+    beforeNextFrame(next, [&] { next.GetViewer()->getCamera()->setFinalDrawCallback(check); });
+    EXPECT_TRUE(pumpUntil([&] { return check->count > 1; }));
+    EXPECT_TRUE(check->usable);
 }
 
 TEST_F(RenderThread, DrawsTheOtherViewsWhileAClosingViewsConnectionCloses)
