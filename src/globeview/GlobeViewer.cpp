@@ -8,7 +8,9 @@
 #include <osg/GLObjects>
 #include <osgViewer/Renderer>
 #include <pthread.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -30,9 +32,10 @@ constexpr std::chrono::seconds kExitWaitForLateCloses{1};
 ///
 /// Closing such a connection ends the driver's rasteriser threads, and now and then one of them leaves while
 /// the others wait for it for ever, and the close with them. Nothing else waits for these threads, and the
-/// exit waits only a little: a close that is still under way then is left to itself, and the process ends.
-/// A few threads close in turn whatever comes while they are busy, so that a driver that never finishes
-/// holds only these few.
+/// exit waits only a little: a close that is still under way then is stopped where it stands, since the
+/// libraries that it is in free their locks as the process ends, and no close begins after. A few threads
+/// close in turn whatever comes while they are busy, so that a driver that never finishes holds only these
+/// few.
 class LateCloses
 {
 public:
@@ -75,10 +78,10 @@ private:
     void closeInTurn(osg::ref_ptr<osg::GraphicsContext>& context)
     {
         pthread_setname_np(pthread_self(), GlobeViewer::kLateCloseThreadName);
+        std::unique_lock lock(_mutex);
         for (;;) {
-            std::this_thread::sleep_for(kDriverSettleTime);
-            context->closeImplementation();
-            const std::lock_guard lock(_mutex);
+            if (!_changed.wait_for(lock, kDriverSettleTime, [this] { return _exiting; }))
+                closeUnlocked(*context, lock);
             // The context's destructor reaches OSG's statics, which may be gone once the process exits.
             if (_exiting)
                 context.release();
@@ -93,23 +96,39 @@ private:
         }
     }
 
+    /// The exit finds the thread by its id while it closes.
+    void closeUnlocked(osg::GraphicsContext& context, std::unique_lock<std::mutex>& lock)
+    {
+        const pid_t thread = gettid();
+        _closing.push_back(thread);
+        lock.unlock();
+        context.closeImplementation();
+        lock.lock();
+        _closing.erase(std::find(_closing.begin(), _closing.end(), thread));
+    }
+
     void awaitBeforeExit()
     {
         std::unique_lock lock(_mutex);
         _changed.wait_for(lock, kExitWaitForLateCloses, [this] { return _threads == 0; });
         _exiting = true;
+        _changed.notify_all();
         for (osg::ref_ptr<osg::GraphicsContext>& context : _waiting)
             context.release();
         if (_threads > 0)
             OE_NOTICE << _threads + _waiting.size() << " connection(s) of windows that another program "
                       << "destroyed are left as the process exits: the graphics driver does not finish\n";
         _waiting.clear();
+        // Under the lock, so that none of them ends meanwhile and leaves its id to another thread.
+        for (const pid_t thread : _closing)
+            StopThreadForGood(thread);
     }
 
     std::mutex _mutex;
     std::condition_variable _changed;
     int _threads = 0;
     std::deque<osg::ref_ptr<osg::GraphicsContext>> _waiting;
+    std::vector<pid_t> _closing;
     bool _exiting = false;
     std::once_flag _exitWatched;
 };
