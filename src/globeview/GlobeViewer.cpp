@@ -3,10 +3,14 @@
 #include "earth/core/Notify.h"
 #include "platform/ProcessExit.h"
 
+#include <osg/ContextData>
+#include <osg/GLExtensions>
 #include <osg/GLObjects>
 #include <osgViewer/Renderer>
 #include <pthread.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -28,9 +32,10 @@ constexpr std::chrono::seconds kExitWaitForLateCloses{1};
 ///
 /// Closing such a connection ends the driver's rasteriser threads, and now and then one of them leaves while
 /// the others wait for it for ever, and the close with them. Nothing else waits for these threads, and the
-/// exit waits only a little: a close that is still under way then is left to itself, and the process ends.
-/// A few threads close in turn whatever comes while they are busy, so that a driver that never finishes
-/// holds only these few.
+/// exit waits only a little: a close that is still under way then is stopped where it stands, since the
+/// libraries that it is in free their locks as the process ends, and no close begins after. A few threads
+/// close in turn whatever comes while they are busy, so that a driver that never finishes holds only these
+/// few.
 class LateCloses
 {
 public:
@@ -73,10 +78,10 @@ private:
     void closeInTurn(osg::ref_ptr<osg::GraphicsContext>& context)
     {
         pthread_setname_np(pthread_self(), GlobeViewer::kLateCloseThreadName);
+        std::unique_lock lock(_mutex);
         for (;;) {
-            std::this_thread::sleep_for(kDriverSettleTime);
-            context->closeImplementation();
-            const std::lock_guard lock(_mutex);
+            if (!_changed.wait_for(lock, kDriverSettleTime, [this] { return _exiting; }))
+                closeUnlocked(*context, lock);
             // The context's destructor reaches OSG's statics, which may be gone once the process exits.
             if (_exiting)
                 context.release();
@@ -91,26 +96,70 @@ private:
         }
     }
 
+    /// The exit finds the thread by its id while it closes.
+    void closeUnlocked(osg::GraphicsContext& context, std::unique_lock<std::mutex>& lock)
+    {
+        const pid_t thread = gettid();
+        _closing.push_back(thread);
+        lock.unlock();
+        context.closeImplementation();
+        lock.lock();
+        _closing.erase(std::find(_closing.begin(), _closing.end(), thread));
+    }
+
     void awaitBeforeExit()
     {
         std::unique_lock lock(_mutex);
         _changed.wait_for(lock, kExitWaitForLateCloses, [this] { return _threads == 0; });
         _exiting = true;
+        _changed.notify_all();
         for (osg::ref_ptr<osg::GraphicsContext>& context : _waiting)
             context.release();
         if (_threads > 0)
             OE_NOTICE << _threads + _waiting.size() << " connection(s) of windows that another program "
                       << "destroyed are left as the process exits: the graphics driver does not finish\n";
         _waiting.clear();
+        // Under the lock, so that none of them ends meanwhile and leaves its id to another thread.
+        for (const pid_t thread : _closing)
+            StopThreadForGood(thread);
     }
 
     std::mutex _mutex;
     std::condition_variable _changed;
     int _threads = 0;
     std::deque<osg::ref_ptr<osg::GraphicsContext>> _waiting;
+    std::vector<pid_t> _closing;
     bool _exiting = false;
     std::once_flag _exitWatched;
 };
+
+/// Whether the OpenGL tables of a context number were loaded while no context was current, as a draw thread
+/// does when its window has gone before it could make its context current. Such a table has no functions, and
+/// the list of extensions loaded with it is empty; both are kept for the number as long as the process runs,
+/// and handed to the next context that gets it.
+bool hasTablesLoadedWithoutAContext(unsigned int contextID)
+{
+    const osg::GLExtensions* tables = osg::GLExtensions::Get(contextID, /*createIfNotInitalized=*/false);
+    return tables && tables->glVersion <= 0.0f;
+}
+
+/// Closes a context and frees its number, unless its tables were loaded without it: then the number is never
+/// handed out again, so that no later context calls OpenGL through them.
+void closeAndFreeNumber(osg::GraphicsContext& context)
+{
+    const osg::State* state = context.getState();
+    const unsigned int contextID = state ? state->getContextID() : 0;
+    const bool keepNumber = state && hasTablesLoadedWithoutAContext(contextID);
+    if (keepNumber)
+        osg::ContextData::incrementContextIDUsageCount(contextID);
+    context.close(/*callCloseImplementation=*/false);
+    if (keepNumber) {
+        // The close took the number for shared, and left what it had of the context's GL objects.
+        osg::discardAllGLObjects(contextID);
+        OE_INFO << "Context number " << contextID << " is not used again: its OpenGL tables were loaded "
+                << "while no context was current\n";
+    }
+}
 
 class AwaitableRenderer : public osgViewer::Renderer
 {
@@ -177,16 +226,18 @@ void GlobeViewer::stopDrawing(bool windowVanished)
         // Made current on a window that is gone, Mesa's software renderer finds the window empty and blits
         // the last picture into a buffer of no size, which a build of Mesa with its checks on aborts. The
         // context's GL objects are left to the context then.
+        // Nor can GL objects be deleted through tables that have no functions.
         osg::State* state = context->getState();
-        if (!windowVanished && state && context->isRealized() && context->makeCurrent()) {
+        const bool usable = state && !hasTablesLoadedWithoutAContext(state->getContextID());
+        if (!windowVanished && usable && context->isRealized() && context->makeCurrent()) {
             for (osg::Camera* camera : context->getCameras())
                 camera->releaseGLObjects(state);
             state->releaseGLObjects();
             osg::deleteAllGLObjects(state->getContextID());
             context->releaseContext();
         }
-        // This releases what the cameras' scenes hold for the context, and frees the context's number.
-        context->close(/*callCloseImplementation=*/false);
+        // This releases what the cameras' scenes hold for the context.
+        closeAndFreeNumber(*context);
         if (windowVanished) {
             // Its connection is closed on a thread of its own, which a viewer must not race to close it. A
             // viewer closes the contexts of its cameras as it goes, and they may hold the last references.

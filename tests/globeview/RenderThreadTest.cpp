@@ -15,9 +15,12 @@
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
+#include <osg/GLExtensions>
 #include <osgDB/DatabasePager>
 #include <osgViewer/Viewer>
 #include <pthread.h>
+
+#include <thread>
 
 #include <X11/Xlib.h>
 
@@ -38,6 +41,10 @@ std::atomic<std::function<void()>*> whileAConnectionCloses{nullptr};
 std::atomic<bool> lateClosesNeverEnd{false};
 /// Holds them until it is cleared, as a slow driver does.
 std::atomic<bool> lateClosesHeld{false};
+/// Lets them go on as libX11 ends, at the process's end, once the exit has left them.
+std::atomic<bool> lateClosesGoOnAsXEnds{false};
+/// The connections that they have closed.
+std::atomic<int> lateClosesEnded{0};
 
 bool isALateClose()
 {
@@ -58,7 +65,25 @@ extern "C" int XCloseDisplay(Display* display)
         std::this_thread::sleep_for(std::chrono::hours(1));
     while (lateClosesHeld && isALateClose())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return original(display);
+    const int closed = original(display);
+    if (isALateClose())
+        ++lateClosesEnded;
+    return closed;
+}
+
+/// Stands in front of libX11's, which libX11 calls as it frees its locks on its way out of the process.
+extern "C" Status XFreeThreads()
+{
+    static auto* const original = reinterpret_cast<Status (*)()>(dlsym(RTLD_NEXT, "XFreeThreads"));
+    const Status freed = original();
+    if (lateClosesGoOnAsXEnds) {
+        lateClosesHeld = false;
+        // Time for a close that goes on to end its window's two connections, or to crash trying.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (lateClosesEnded < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return freed;
 }
 
 /// Asked by LeakSanitizer as the process ends. CTest runs each test in a process of its own.
@@ -217,6 +242,41 @@ TEST_F(RenderThread, GoesOnWhenAnotherProgramDestroysAViewAsItShows)
 
     EXPECT_TRUE(pumpUntil([&] { return !destroyed.GetSafeHwnd(); }));
     beforeNextFrame(other);
+}
+
+TEST_F(RenderThread, GivesNoLaterViewTheOpenGLTablesThatAVanishedWindowsDrawThreadLoadedWithoutItsContext)
+{
+    struct CheckTables : osg::Camera::DrawCallback
+    {
+        void operator()(osg::RenderInfo& info) const override
+        {
+            const osg::GLExtensions& tables = *info.getState()->get<osg::GLExtensions>();
+            usable = tables.glVersion > 0.0f && tables.glCreateShader;
+            ++count;
+        }
+        mutable std::atomic<bool> usable{false};
+        mutable std::atomic<int> count{0};
+    };
+    CGlobeViewPort& vanishing = open();
+    beforeNextFrame(vanishing);
+    const unsigned int number =
+        vanishing.GetViewer()->getCamera()->getGraphicsContext()->getState()->getContextID();
+
+    // A draw thread whose window went before it could make its context current loads the tables of the
+    // context's number all the same, with no context. Here they are loaded so after the view has drawn.
+    IGlobeViewFactory::SuspendOnFramed(true);
+    std::thread([number] { osg::GLExtensions::Set(number, new osg::GLExtensions(number)); }).join();
+    aWindowWasDestroyedByAnotherProgram = true;
+    support::xdotool("windowclose " + std::to_string(vanishing.GetHWnd()));
+    EXPECT_TRUE(pumpUntil([&] { return !vanishing.GetSafeHwnd(); }));
+    IGlobeViewFactory::SuspendOnFramed(false);
+
+    // A view given that number would call glCreateShader through a null pointer as it compiled its shaders.
+    CGlobeViewPort& next = open();
+    const osg::ref_ptr<CheckTables> check = new CheckTables;
+    beforeNextFrame(next, [&] { next.GetViewer()->getCamera()->setFinalDrawCallback(check); });
+    EXPECT_TRUE(pumpUntil([&] { return check->count > 1; }));
+    EXPECT_TRUE(check->usable);
 }
 
 TEST_F(RenderThread, DrawsTheOtherViewsWhileAClosingViewsConnectionCloses)
@@ -426,6 +486,23 @@ TEST_F(ClosesThatNeverEnd, HoldNeitherTheHostNorTheExit)
     aWindowWasDestroyedByAnotherProgram = true;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(exitAfterVanishedWindows(), testing::ExitedWithCode(0), "");
+}
+
+/// The exit leaves a close that takes longer than it waits, and that close ends while the process ends.
+TEST_F(RenderThread, AnExitLeavesALateCloseNothingThatItTearsDown)
+{
+    aWindowWasDestroyedByAnotherProgram = true;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto exitWhileACloseWaits = [this] {
+        const std::string map = _folder.write("bare.earth", kBareGlobe);
+        Toolkit toolkit;
+        lateClosesHeld = true;
+        openAndCloseInAWidget(toolkit, _window.GetSafeHwnd(), map, DestroyCall::AtOnce);
+        lateClosesGoOnAsXEnds = true;
+        std::filesystem::remove_all(_folder.path());
+        std::exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+    };
+    EXPECT_EXIT(exitWhileACloseWaits(), testing::ExitedWithCode(0), "");
 }
 
 enum class AtExit

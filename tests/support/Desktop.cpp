@@ -11,14 +11,29 @@
 
 namespace support {
 
+namespace {
+
+/// Names the desktop of the program that started this one.
+constexpr const char* kStartersDesktop = "VELTRIX_TEST_DESKTOP";
+
+} // namespace
+
 void usePrivateDesktop()
 {
+    // A death test's own process ends while its starter's desktop stands, as a host's X server outlives it.
+    static const char* const startersDesktop = std::getenv(kStartersDesktop);
+    if (startersDesktop) {
+        setenv("DISPLAY", startersDesktop, 1);
+        return;
+    }
     static const Process server({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-noreset"});
 
     // It prints its display's number once it takes connections.
     if (!waitUntil([] { return server.output().find('\n') != std::string::npos; }))
         throw std::runtime_error("Xvfb did not start: " + server.errors());
-    setenv("DISPLAY", (":" + std::to_string(std::stoi(server.output()))).c_str(), 1);
+    const std::string display = ":" + std::to_string(std::stoi(server.output()));
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv(kStartersDesktop, display.c_str(), 1);
 }
 
 std::string xdotool(const std::string& arguments)

@@ -9,6 +9,7 @@ namespace support {
 
 /// Gives this program, and those that it starts, an X server of their own, for the rest of its life.
 /// Tests that run side by side would otherwise cover each other's windows and share one pointer.
+/// A program that one of these starts, such as a death test's process, uses its starter's.
 void usePrivateDesktop();
 
 /// Runs xdotool, whose arguments are separated by blanks, and returns what it printed.
