@@ -1,5 +1,6 @@
 #include "earth/sources/GDALTileSource.h"
 
+#include "earth/core/CallAside.h"
 #include "earth/sources/Extents.h"
 #include "earth/sources/HTTPClient.h"
 #include "earth/sources/Longitudes.h"
@@ -8,6 +9,9 @@
 #include "earth/sources/URL.h"
 
 #include <ogr_spatialref.h>
+
+#include <optional>
+#include <utility>
 
 namespace osgEarth {
 namespace {
@@ -148,15 +152,28 @@ GDALDatasetUniquePtr GDALTileSource::openDataset() const
 }
 
 /// Calls `read` with a dataset that no other thread is using, and warns when it returns null.
+///
+/// GDAL fetches a remote raster itself, as a path in "/vsicurl/" or a driver that asks a server names it, and
+/// waits for its server at its own limits, whatever becomes of the load: it looks at a load's cancellation
+/// only between blocks. So the read runs aside, and the load goes on without it once it is cancelled, or its
+/// view closes: the read ends on its own, with this source held until then. `read` holds what it uses.
 template <typename Read>
 auto GDALTileSource::readTile(ProgressCallback* progress, Read read)
 {
-    const GDALErrors errors;
-    auto tile = _datasets.with([this] { return openDataset(); },
-                               [&](GDALDataset* dataset) { return dataset ? read(*dataset) : nullptr; });
-    if (!tile && !isCanceled(progress))
-        _log.cannotRead(_location, errors.reason());
-    return tile;
+    using Tile = decltype(read(std::declval<GDALDataset&>()));
+    const osg::ref_ptr<GDALTileSource> self(this);
+    const std::optional<std::pair<Tile, std::string>> done = callAside(progress, [self, read]() mutable {
+        const GDALErrors errors;
+        Tile tile =
+            self->_datasets.with([&] { return self->openDataset(); },
+                                 [&](GDALDataset* dataset) { return dataset ? read(*dataset) : nullptr; });
+        return std::make_pair(tile, tile ? std::string() : errors.reason());
+    });
+    if (!done)
+        return Tile();
+    if (!done->first && !isCanceled(progress))
+        _log.cannotRead(_location, done->second);
+    return done->first;
 }
 
 double GDALTileSource::pixelsAcrossTile(unsigned level) const
@@ -175,8 +192,10 @@ osg::ref_ptr<osg::Image> GDALTileSource::createImage(const TileKey& key, Progres
 {
     if (!hasDataFor(key, kImageSize))
         return nullptr;
-    return readTile(progress,
-                    [&](GDALDataset& dataset) { return readImage(dataset, key.getExtent(), progress); });
+    // The read holds this source, and sees the load's cancellation as its own.
+    return readTile(progress, [this, extent = key.getExtent()](GDALDataset& dataset) {
+        return readImage(dataset, extent, nullptr);
+    });
 }
 
 osg::ref_ptr<osg::Image> GDALTileSource::readImage(GDALDataset& dataset, const GeoExtent& extent,
@@ -209,17 +228,20 @@ osg::ref_ptr<osg::HeightField> GDALTileSource::createHeightField(const TileKey& 
     std::vector<osg::Vec3d> positions = samplePositions(key.getExtent(), size, size);
     _profile->getSRS()->transform(positions, _place.getSRS());
 
-    return readTile(progress, [&](GDALDataset& dataset) -> osg::ref_ptr<osg::HeightField> {
+    // As for images.
+    const auto read = [this, key, size, interpolation, positions = std::move(positions)](
+                          GDALDataset& dataset) -> osg::ref_ptr<osg::HeightField> {
         const double spacing = pixelsAcrossTile(key.getLOD()) / (size - 1);
         RasterHeights raster(*dataset.GetRasterBand(1), spacing, _place.wrapsAround());
         const auto field = HeightFieldUtils::createReferenceHeightField(key.getExtent(), size, size);
         for (std::size_t i = 0; i < positions.size(); ++i) {
-            if (raster.hasFailed() || (i % size == 0 && isCanceled(progress)))
+            if (raster.hasFailed() || (i % size == 0 && isCanceled(nullptr)))
                 return nullptr;
             field->getHeightList()[i] = raster.sample(_place.toPixel(positions[i]), interpolation);
         }
         return raster.hasFailed() ? nullptr : field;
-    });
+    };
+    return readTile(progress, read);
 }
 
 } // namespace osgEarth
