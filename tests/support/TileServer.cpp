@@ -124,12 +124,17 @@ void TileServer::acceptConnections()
 {
     std::list<std::future<void>> connections; // each waits for its thread as it goes
     while (!_stopping) {
-        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
+        // Those that have ended are joined soon, so that a process that exits with the server running leaves
+        // only the threads of open connections behind.
         connections.remove_if([](const std::future<void>& served) {
             return served.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
+        pollfd listening{_listener, POLLIN, 0};
+        if (poll(&listening, 1, kPollMilliseconds) <= 0)
+            continue;
+        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
         ++_openConnections;
         ++_acceptedConnections;
         connections.push_back(std::async(std::launch::async, [this, connection] {
