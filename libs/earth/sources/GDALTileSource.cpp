@@ -134,6 +134,7 @@ std::string GDALTileSource::locate(GDALDataset& dataset)
     if (!srs)
         return "its reference system is neither geographic nor projected";
 
+    _readsAside = mayFetch(dataset);
     _place = Georeference(srs, transform, dataset.GetRasterXSize(), dataset.GetRasterYSize());
     if (!_place.isValid())
         return "its position or pixel size is unusable";
@@ -155,20 +156,25 @@ GDALDatasetUniquePtr GDALTileSource::openDataset() const
 ///
 /// GDAL fetches a remote raster itself, as a path in "/vsicurl/" or a driver that asks a server names it, and
 /// waits for its server at its own limits, whatever becomes of the load: it looks at a load's cancellation
-/// only between blocks. So the read runs aside, and the load goes on without it once it is cancelled, or its
-/// view closes: the read ends on its own, with this source held until then. `read` holds what it uses.
+/// only between blocks. So such a read runs aside, and the load goes on without it once it is cancelled, or
+/// its view closes: the read ends on its own, with this source held until then. A raster of files on this
+/// machine is read on the load's own thread, which saves two thread switches a tile. `read` holds what it
+/// uses, and is given the progress to look at: aside, none, as `isCanceled(nullptr)` tells it all.
 template <typename Read>
 auto GDALTileSource::readTile(ProgressCallback* progress, Read read)
 {
-    using Tile = decltype(read(std::declval<GDALDataset&>()));
+    using Tile = decltype(read(std::declval<GDALDataset&>(), progress));
     const osg::ref_ptr<GDALTileSource> self(this);
-    const std::optional<std::pair<Tile, std::string>> done = callAside(progress, [self, read]() mutable {
+    const auto readWith = [self, read](ProgressCallback* load) {
         const GDALErrors errors;
-        Tile tile =
-            self->_datasets.with([&] { return self->openDataset(); },
-                                 [&](GDALDataset* dataset) { return dataset ? read(*dataset) : nullptr; });
+        Tile tile = self->_datasets.with(
+            [&] { return self->openDataset(); },
+            [&](GDALDataset* dataset) { return dataset ? read(*dataset, load) : nullptr; });
         return std::make_pair(tile, tile ? std::string() : errors.reason());
-    });
+    };
+    const std::optional<std::pair<Tile, std::string>> done =
+        _readsAside ? callAside(progress, [readWith] { return readWith(nullptr); })
+                    : std::make_optional(readWith(progress));
     if (!done)
         return Tile();
     if (!done->first && !isCanceled(progress))
@@ -192,9 +198,9 @@ osg::ref_ptr<osg::Image> GDALTileSource::createImage(const TileKey& key, Progres
 {
     if (!hasDataFor(key, kImageSize))
         return nullptr;
-    // The read holds this source, and sees the load's cancellation as its own.
-    return readTile(progress, [this, extent = key.getExtent()](GDALDataset& dataset) {
-        return readImage(dataset, extent, nullptr);
+    // The read holds this source.
+    return readTile(progress, [this, extent = key.getExtent()](GDALDataset& dataset, ProgressCallback* load) {
+        return readImage(dataset, extent, load);
     });
 }
 
@@ -230,12 +236,12 @@ osg::ref_ptr<osg::HeightField> GDALTileSource::createHeightField(const TileKey& 
 
     // As for images.
     const auto read = [this, key, size, interpolation, positions = std::move(positions)](
-                          GDALDataset& dataset) -> osg::ref_ptr<osg::HeightField> {
+                          GDALDataset& dataset, ProgressCallback* load) -> osg::ref_ptr<osg::HeightField> {
         const double spacing = pixelsAcrossTile(key.getLOD()) / (size - 1);
         RasterHeights raster(*dataset.GetRasterBand(1), spacing, _place.wrapsAround());
         const auto field = HeightFieldUtils::createReferenceHeightField(key.getExtent(), size, size);
         for (std::size_t i = 0; i < positions.size(); ++i) {
-            if (raster.hasFailed() || (i % size == 0 && isCanceled(nullptr)))
+            if (raster.hasFailed() || (i % size == 0 && isCanceled(load)))
                 return nullptr;
             field->getHeightList()[i] = raster.sample(_place.toPixel(positions[i]), interpolation);
         }
