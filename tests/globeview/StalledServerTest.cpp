@@ -1,10 +1,12 @@
-// Closing a view while its reads wait: for a tile server that has stopped answering, or for the lookup of a
-// server's name that never gets an answer.
+// Closing a view while its reads wait: for a tile server that has stopped answering, for the lookup of a
+// server's name that never gets an answer, or for a remote raster that GDAL reads itself, range by range,
+// from a server that holds its requests or trickles its answers.
 
 #include "globeview/IGlobeViewFactory.h"
 #include "globeview/TestHost.h"
 #include "manipulator/Map3DManipulator.h"
 #include "support/Desktop.h"
+#include "support/Rasters.h"
 #include "support/StalledLookups.h"
 #include "support/TileServer.h"
 
@@ -38,6 +40,8 @@ constexpr auto kLongestWait = 2s;
 constexpr auto kLongestExit = 3s;
 /// Of the four pager threads that read from the network, this many wait for the server as the view closes.
 constexpr int kStalledReads = 3;
+/// Both pager threads that read files wait for GDAL's fetches of a remote raster.
+constexpr int kStalledRasterReads = 2;
 constexpr auto kDeletionUnderWay = 100ms;
 /// The view's deletion waits for its pager's threads, which stop as soon as their reads see the cancellation.
 constexpr auto kLongestDeletion = 3s;
@@ -94,16 +98,34 @@ std::string blankTile(const support::TempFolder& folder)
     return support::readFile(folder.file("tile.png"));
 }
 
+/// A tiled GeoTIFF with overviews, as a file server holds it.
+std::string remoteRaster(const support::TempFolder& folder)
+{
+    const std::string raster = folder.file("big.tif");
+    support::runTool("gdal_translate -q -outsize 4096 2048 -co TILED=YES",
+                     {support::builtFile("data/world.tif"), raster});
+    support::runTool("gdaladdo -q", {raster, "2", "4", "8"});
+    return support::readFile(raster);
+}
+
 /// What the reads of the view that closes wait for.
 enum class Stall
 {
-    SERVER,     ///< The server has taken the requests and sends nothing.
-    NAME_LOOKUP ///< The server sends each request on to a new name, as a content network may.
+    SERVER,         ///< The tile server has taken the requests and sends nothing.
+    NAME_LOOKUP,    ///< The tile server sends each request on to a new name, as a content network may.
+    RASTER_SERVER,  ///< GDAL reads a remote raster itself, and its server sends nothing.
+    RASTER_TRICKLE, ///< The same, and the server sends its answers at 150 bytes a second.
 };
+
+bool readsRaster(Stall stall)
+{
+    return stall == Stall::RASTER_SERVER || stall == Stall::RASTER_TRICKLE;
+}
 
 std::string nameOf(const testing::TestParamInfo<Stall>& stall)
 {
-    return stall.param == Stall::SERVER ? "Server" : "NameLookup";
+    const char* const names[] = {"Server", "NameLookup", "RasterServer", "RasterTrickle"};
+    return names[int(stall.param)];
 }
 
 void PrintTo(Stall stall, std::ostream* out)
@@ -119,29 +141,39 @@ protected:
     /// A view on a layer of the server's, with reads waiting for it.
     CGlobeViewPort& openStalledView()
     {
-        CGlobeViewPort& view = open("<map><image driver='gdal' url='" + support::builtFile("data/world.tif") +
-                                    "'/><image driver='xyz' profile='global-geodetic' url='" +
-                                    _server->url("/{z}/{x}/{y}.png") + "'/></map>");
+        const std::string tiles = "<image driver='gdal' url='" + support::builtFile("data/world.tif") +
+                                  "'/><image driver='xyz' profile='global-geodetic' url='" +
+                                  _server->url("/{z}/{x}/{y}.png") + "'/>";
+        const std::string raster = "<image driver='gdal' url='/vsicurl/" + _server->url("/big.tif") + "'/>";
+        CGlobeViewPort& view = open("<map>" + (readsRaster(GetParam()) ? raster : tiles) + "</map>");
         settle(view);
 
-        if (GetParam() == Stall::SERVER)
-            _server->setBehaviour(TileServer::STALL);
-        else
+        if (GetParam() == Stall::NAME_LOOKUP)
             _redirecting = true;
+        else
+            _server->setBehaviour(GetParam() == Stall::RASTER_TRICKLE ? TileServer::TRICKLE
+                                                                      : TileServer::STALL);
         auto& camera =
             dynamic_cast<osgEarth::Util::Map3DManipulator&>(*view.GetViewer()->getCameraManipulator());
         beforeNextFrame(view, [&] { camera.setViewpoint({"", 10.0, 45.0, 0.0, 0.0, -60.0, 300e3}); });
-        EXPECT_TRUE(pumpUntil([&] { return stalledReads() >= kStalledReads; }));
+        EXPECT_TRUE(pumpUntil([&] {
+            return stalledReads() >= (readsRaster(GetParam()) ? kStalledRasterReads : kStalledReads);
+        }));
         return view;
     }
 
     int stalledReads() const
     {
-        return GetParam() == Stall::SERVER ? _server->openConnections() : StalledLookups::held();
+        return GetParam() == Stall::NAME_LOOKUP ? StalledLookups::held() : _server->openConnections();
     }
+
+    /// GDAL's own fetches end at its own limits, which no close shortens.
+    bool readsEndWithTheView() const { return !readsRaster(GetParam()); }
 
     TileServer::Answer answer(const std::string& target) const
     {
+        if (target == "/big.tif")
+            return {200, _raster};
         if (!_redirecting)
             return {200, _tile};
         const std::string elsewhere =
@@ -150,13 +182,17 @@ protected:
     }
 
     const std::string _tile = blankTile(_folder);
+    const std::string _raster = readsRaster(GetParam()) ? remoteRaster(_folder) : "";
     std::atomic<bool> _redirecting{false};
     /// Optional, so that a child process can stop it before it exits: its threads would count as leaked.
     std::optional<TileServer> _server{std::in_place,
                                       [this](const std::string& target) { return answer(target); }};
 };
 
-INSTANTIATE_TEST_SUITE_P(Stalls, StalledServer, testing::Values(Stall::SERVER, Stall::NAME_LOOKUP), nameOf);
+INSTANTIATE_TEST_SUITE_P(Stalls, StalledServer,
+                         testing::Values(Stall::SERVER, Stall::NAME_LOOKUP, Stall::RASTER_SERVER,
+                                         Stall::RASTER_TRICKLE),
+                         nameOf);
 
 TEST_P(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
 {
@@ -173,7 +209,8 @@ TEST_P(StalledServer, ClosingAViewOnItHoldsUpNeitherTheOtherViewsNorTheHost)
 
     const Clock::time_point closed = Clock::now();
     std::future<Clock::time_point> readsEnded = std::async(std::launch::async, [&] {
-        EXPECT_TRUE(support::waitUntil([&] { return _server->openConnections() == 0; }));
+        EXPECT_TRUE(
+            support::waitUntil([&] { return !readsEndWithTheView() || _server->openConnections() == 0; }));
         return Clock::now();
     });
     destroy(stalled);
@@ -233,13 +270,27 @@ TEST_P(StalledServer, TheProcessEndsSoonAfterItsLastViewCloses)
     const auto closeAndExit = [&] {
         destroy(openStalledView());
         std::cerr << kClosedAt << Clock::now().time_since_epoch().count() << std::endl;
-        // The server must not end the reads itself.
-        EXPECT_TRUE(support::waitUntil([&] { return _server->openConnections() == 0; }));
-        _server.reset();
+        // The server must not end the reads itself, and goes on holding GDAL's.
+        if (readsEndWithTheView()) {
+            EXPECT_TRUE(support::waitUntil([&] { return _server->openConnections() == 0; }));
+            _server.reset();
+        }
         std::filesystem::remove_all(_folder.path());
         std::exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
     };
     EXPECT_EXIT(closeAndExit(), testing::ExitedWithCode(0), testing::Truly(endedSoonAfterClosing));
+}
+
+TEST_P(StalledServer, TheProcessEndsSoonWithTheViewOpen)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto exitWithTheView = [&] {
+        openStalledView();
+        std::filesystem::remove_all(_folder.path());
+        std::cerr << kClosedAt << Clock::now().time_since_epoch().count() << std::endl;
+        std::exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+    };
+    EXPECT_EXIT(exitWithTheView(), testing::ExitedWithCode(0), testing::Truly(endedSoonAfterClosing));
 }
 
 } // namespace

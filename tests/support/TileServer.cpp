@@ -17,6 +17,9 @@ namespace {
 
 /// How often a waiting connection looks at the server's state.
 constexpr int kPollMilliseconds = 10;
+/// A trickle of 150 bytes a second.
+constexpr std::size_t kTrickleBytes = 15;
+constexpr auto kTricklePause = std::chrono::milliseconds(100);
 
 /// From "GET <target> HTTP/1.1".
 std::string targetOf(const std::string& request)
@@ -25,13 +28,44 @@ std::string targetOf(const std::string& request)
     return request.substr(start, request.find(' ', start) - start);
 }
 
-void sendAnswer(int connection, const TileServer::Answer& answer, bool keepConnection)
+/// The value of a header of the request, or an empty text. Names are matched as they are written.
+std::string headerOf(const std::string& request, const std::string& name)
 {
-    const std::string bytes = "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\n" +
-                              (keepConnection ? "" : "Connection: close\r\n") + answer.headers +
-                              "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" +
-                              answer.body;
-    send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const std::size_t found = request.find("\r\n" + name + ": ");
+    if (found == std::string::npos)
+        return {};
+    const std::size_t start = found + name.size() + 4;
+    return request.substr(start, request.find("\r\n", start) - start);
+}
+
+/// Cuts an answer down to the range of bytes that a header such as "bytes=100-199" or "bytes=100-" asks
+/// for; a range that starts beyond the end is refused. Several ranges are served as one that covers them.
+void applyRange(const std::string& range, TileServer::Answer& answer)
+{
+    if (answer.status != 200 || range.rfind("bytes=", 0) != 0)
+        return;
+    const std::size_t size = answer.body.size();
+    const std::size_t first = std::stoull(range.substr(6));
+    const std::size_t dash = range.rfind('-');
+    const std::size_t last = dash + 1 < range.size()
+                                 ? std::min<std::size_t>(std::stoull(range.substr(dash + 1)), size - 1)
+                                 : size - 1;
+    if (first >= size || last < first) {
+        answer = {416, "", "Content-Range: bytes */" + std::to_string(size) + "\r\n"};
+        return;
+    }
+    answer.headers += "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                      std::to_string(size) + "\r\n";
+    answer.body = answer.body.substr(first, last - first + 1);
+    answer.status = 206;
+}
+
+std::string bytesOf(const TileServer::Answer& answer, bool keepConnection, bool withBody)
+{
+    return "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\n" +
+           (keepConnection ? "" : "Connection: close\r\n") + "Accept-Ranges: bytes\r\n" + answer.headers +
+           "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" +
+           (withBody ? answer.body : "");
 }
 
 } // namespace
@@ -90,12 +124,17 @@ void TileServer::acceptConnections()
 {
     std::list<std::future<void>> connections; // each waits for its thread as it goes
     while (!_stopping) {
-        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
+        // Those that have ended are joined soon, so that a process that exits with the server running leaves
+        // only the threads of open connections behind.
         connections.remove_if([](const std::future<void>& served) {
             return served.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
+        pollfd listening{_listener, POLLIN, 0};
+        if (poll(&listening, 1, kPollMilliseconds) <= 0)
+            continue;
+        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
         ++_openConnections;
         ++_acceptedConnections;
         connections.push_back(std::async(std::launch::async, [this, connection] {
@@ -115,7 +154,8 @@ void TileServer::serve(int connection)
         while ((end = received.find("\r\n\r\n")) == std::string::npos)
             if (!receive(connection, received))
                 return;
-        const std::string target = targetOf(received);
+        const std::string request = received.substr(0, end + 2);
+        const std::string target = targetOf(request);
         received.erase(0, end + 4);
         {
             const std::lock_guard lock(_mutex);
@@ -129,8 +169,26 @@ void TileServer::serve(int connection)
         if (behaviour == HANG_UP)
             return;
         keep = _keepConnections;
-        sendAnswer(connection, behaviour == FAIL ? Answer{500, "Out of order"} : _handler(target), keep);
+        Answer answer = behaviour == FAIL ? Answer{500, "Out of order"} : _handler(target);
+        applyRange(headerOf(request, "Range"), answer);
+        send(connection, bytesOf(answer, keep, request.rfind("HEAD ", 0) != 0));
     } while (keep);
+}
+
+/// A trickle goes on until the behaviour changes, the client goes or the server stops.
+void TileServer::send(int connection, const std::string& bytes) const
+{
+    for (std::size_t sent = 0; sent < bytes.size() && !_stopping;) {
+        const bool trickles = _behaviour == TRICKLE;
+        const std::size_t count =
+            trickles ? std::min(kTrickleBytes, bytes.size() - sent) : bytes.size() - sent;
+        const ssize_t done = ::send(connection, bytes.data() + sent, count, MSG_NOSIGNAL);
+        if (done <= 0)
+            return;
+        sent += std::size_t(done);
+        if (trickles)
+            std::this_thread::sleep_for(kTricklePause);
+    }
 }
 
 /// Appends what arrives within a moment. False once the client has gone, or the server is stopping.

@@ -9,7 +9,8 @@
 
 namespace support {
 
-/// An HTTP server on a free loopback port, which can stall, fail and come back. Any thread.
+/// An HTTP server on a free loopback port, which can stall, trickle, fail and come back. It answers HEAD
+/// requests, and a request for one range of bytes with that range. Any thread.
 class TileServer
 {
 public:
@@ -28,7 +29,8 @@ public:
         SERVE,
         FAIL,    ///< Answers 500.
         HANG_UP, ///< Closes the connection without an answer.
-        STALL    ///< Holds each request until the behaviour changes or the client gives up.
+        STALL,   ///< Holds each request until the behaviour changes or the client gives up.
+        TRICKLE  ///< Sends each answer at 150 bytes a second, as a link that has all but failed.
     };
 
     explicit TileServer(Handler handler);
@@ -57,6 +59,7 @@ private:
     void acceptConnections();
     void serve(int connection);
     bool receive(int connection, std::string& received) const;
+    void send(int connection, const std::string& bytes) const;
 
     const Handler _handler;
     int _listener = -1;

@@ -1,11 +1,15 @@
 #include "earth/core/ProgressCallback.h"
 
+#include "earth/core/CallAside.h"
+
 #include <osgDB/DatabasePager>
 
 namespace osgEarth {
 
 bool isPagerStopping()
 {
+    if (isCallAsideGivenUp())
+        return true;
     const auto* thread =
         dynamic_cast<const osgDB::DatabasePager::DatabaseThread*>(OpenThreads::Thread::CurrentThread());
     return thread && thread->getDone();

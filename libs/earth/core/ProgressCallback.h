@@ -10,7 +10,8 @@
 namespace osgEarth {
 
 /// Whether the calling thread is a database pager's, and its pager has been told to stop. The pager then
-/// waits for the thread: its view is closing, or the process is exiting.
+/// waits for the thread: its view is closing, or the process is exiting. Also whether the thread runs a call
+/// aside that its caller has given up.
 bool isPagerStopping();
 
 /// Goes along with one load: tells it when to give up, and collects its statistics. Any thread.

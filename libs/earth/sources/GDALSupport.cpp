@@ -3,7 +3,9 @@
 #include "earth/core/Files.h"
 #include "earth/sources/HTTPClient.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -41,7 +43,32 @@ void limitFetches()
             CPLSetConfigOption(key, value.c_str());
 }
 
+/// Formats whose reads touch only the files that the dataset lists.
+constexpr const char* kLocalFormats[] = {"GTiff", "PNG",  "JPEG", "GIF",   "BMP",    "HFA", "AAIGrid",
+                                         "EHdr",  "ENVI", "GSBG", "GS7BG", "netCDF", "MEM", "XPM"};
+
+bool isPlainOrInMemory(const std::string& path)
+{
+    const bool isVirtual = path.rfind("/vsi", 0) == 0 && path.rfind("/vsimem/", 0) != 0;
+    return !isVirtual && path.find("://") == std::string::npos;
+}
+
 } // namespace
+
+bool mayFetch(GDALDataset& dataset)
+{
+    const char* const format = dataset.GetDriver() ? dataset.GetDriver()->GetDescription() : "";
+    const auto named = [format](const char* local) { return EQUAL(format, local); };
+    if (std::none_of(std::begin(kLocalFormats), std::end(kLocalFormats), named))
+        return true;
+    if (!isPlainOrInMemory(dataset.GetDescription()))
+        return true;
+    const CPLStringList files(dataset.GetFileList());
+    for (int i = 0; i < files.size(); ++i)
+        if (!isPlainOrInMemory(files[i]))
+            return true;
+    return false;
+}
 
 bool refuseSpecialFile(const std::string& path)
 {

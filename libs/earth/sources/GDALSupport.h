@@ -46,6 +46,11 @@ void registerGDALDrivers();
 /// raised as a GDAL error.
 bool refuseSpecialFile(const std::string& path);
 
+/// Whether reading the dataset may wait for more than this machine's files: for a server that GDAL asks
+/// itself, as a path in "/vsicurl/" or a driver such as WMS has it do. Only a format that reads nothing but
+/// its own files, all of them plain paths or in memory, is taken to read locally.
+bool mayFetch(GDALDataset& dataset);
+
 /// Opens a raster that has a band, and whose blocks fit in memory. Otherwise null, with the reason raised as
 /// a GDAL error. `drivers` lists the formats allowed, and ends in null; without it, all are.
 GDALDatasetUniquePtr openRaster(const std::string& path, const char* const* drivers = nullptr);

@@ -1,5 +1,6 @@
 #include "earth/sources/GDALTileSource.h"
 
+#include "earth/core/CallAside.h"
 #include "earth/sources/Extents.h"
 #include "earth/sources/HTTPClient.h"
 #include "earth/sources/Longitudes.h"
@@ -8,6 +9,9 @@
 #include "earth/sources/URL.h"
 
 #include <ogr_spatialref.h>
+
+#include <optional>
+#include <utility>
 
 namespace osgEarth {
 namespace {
@@ -130,6 +134,7 @@ std::string GDALTileSource::locate(GDALDataset& dataset)
     if (!srs)
         return "its reference system is neither geographic nor projected";
 
+    _readsAside = mayFetch(dataset);
     _place = Georeference(srs, transform, dataset.GetRasterXSize(), dataset.GetRasterYSize());
     if (!_place.isValid())
         return "its position or pixel size is unusable";
@@ -148,15 +153,33 @@ GDALDatasetUniquePtr GDALTileSource::openDataset() const
 }
 
 /// Calls `read` with a dataset that no other thread is using, and warns when it returns null.
+///
+/// GDAL fetches a remote raster itself, as a path in "/vsicurl/" or a driver that asks a server names it, and
+/// waits for its server at its own limits, whatever becomes of the load: it looks at a load's cancellation
+/// only between blocks. So such a read runs aside, and the load goes on without it once it is cancelled, or
+/// its view closes: the read ends on its own, with this source held until then. A raster of files on this
+/// machine is read on the load's own thread, which saves two thread switches a tile. `read` holds what it
+/// uses, and is given the progress to look at: aside, none, as `isCanceled(nullptr)` tells it all.
 template <typename Read>
 auto GDALTileSource::readTile(ProgressCallback* progress, Read read)
 {
-    const GDALErrors errors;
-    auto tile = _datasets.with([this] { return openDataset(); },
-                               [&](GDALDataset* dataset) { return dataset ? read(*dataset) : nullptr; });
-    if (!tile && !isCanceled(progress))
-        _log.cannotRead(_location, errors.reason());
-    return tile;
+    using Tile = decltype(read(std::declval<GDALDataset&>(), progress));
+    const osg::ref_ptr<GDALTileSource> self(this);
+    const auto readWith = [self, read](ProgressCallback* load) {
+        const GDALErrors errors;
+        Tile tile = self->_datasets.with(
+            [&] { return self->openDataset(); },
+            [&](GDALDataset* dataset) { return dataset ? read(*dataset, load) : nullptr; });
+        return std::make_pair(tile, tile ? std::string() : errors.reason());
+    };
+    const std::optional<std::pair<Tile, std::string>> done =
+        _readsAside ? callAside(progress, [readWith] { return readWith(nullptr); })
+                    : std::make_optional(readWith(progress));
+    if (!done)
+        return Tile();
+    if (!done->first && !isCanceled(progress))
+        _log.cannotRead(_location, done->second);
+    return done->first;
 }
 
 double GDALTileSource::pixelsAcrossTile(unsigned level) const
@@ -175,8 +198,10 @@ osg::ref_ptr<osg::Image> GDALTileSource::createImage(const TileKey& key, Progres
 {
     if (!hasDataFor(key, kImageSize))
         return nullptr;
-    return readTile(progress,
-                    [&](GDALDataset& dataset) { return readImage(dataset, key.getExtent(), progress); });
+    // The read holds this source.
+    return readTile(progress, [this, extent = key.getExtent()](GDALDataset& dataset, ProgressCallback* load) {
+        return readImage(dataset, extent, load);
+    });
 }
 
 osg::ref_ptr<osg::Image> GDALTileSource::readImage(GDALDataset& dataset, const GeoExtent& extent,
@@ -209,17 +234,20 @@ osg::ref_ptr<osg::HeightField> GDALTileSource::createHeightField(const TileKey& 
     std::vector<osg::Vec3d> positions = samplePositions(key.getExtent(), size, size);
     _profile->getSRS()->transform(positions, _place.getSRS());
 
-    return readTile(progress, [&](GDALDataset& dataset) -> osg::ref_ptr<osg::HeightField> {
+    // As for images.
+    const auto read = [this, key, size, interpolation, positions = std::move(positions)](
+                          GDALDataset& dataset, ProgressCallback* load) -> osg::ref_ptr<osg::HeightField> {
         const double spacing = pixelsAcrossTile(key.getLOD()) / (size - 1);
         RasterHeights raster(*dataset.GetRasterBand(1), spacing, _place.wrapsAround());
         const auto field = HeightFieldUtils::createReferenceHeightField(key.getExtent(), size, size);
         for (std::size_t i = 0; i < positions.size(); ++i) {
-            if (raster.hasFailed() || (i % size == 0 && isCanceled(progress)))
+            if (raster.hasFailed() || (i % size == 0 && isCanceled(load)))
                 return nullptr;
             field->getHeightList()[i] = raster.sample(_place.toPixel(positions[i]), interpolation);
         }
         return raster.hasFailed() ? nullptr : field;
-    });
+    };
+    return readTile(progress, read);
 }
 
 } // namespace osgEarth

@@ -48,6 +48,7 @@ private:
     Georeference _place;
     GeoExtent _footprint; ///< In the map's spatial reference.
     double _pixelsAcrossRootTile = 0.0;
+    bool _readsAside = true; ///< Whether GDAL may wait for a server as it reads.
 
     std::unique_ptr<MemoryFile> _download; ///< Outlives the datasets that read it.
     Pool<GDALDataset, GDALDatasetUniquePtrDeleter> _datasets;

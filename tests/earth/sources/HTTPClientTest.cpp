@@ -4,6 +4,7 @@
 #include "earth/sources/GDALSupport.h"
 #include "earth/sources/ServerBackoff.h"
 #include "earth/sources/URL.h"
+#include "support/Files.h"
 #include "support/Process.h"
 #include "support/Rasters.h"
 #include "support/StalledLookups.h"
@@ -231,6 +232,30 @@ TEST(RemoteFiles, ThatGDALFetchesItselfHaveTheLimitsOfTilesToo)
     EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_LOW_SPEED_LIMIT", ""),
               std::to_string(limits.stalledBytesPerSecond));
     EXPECT_EQ(CPLGetConfigOption("GDAL_HTTP_TIMEOUT", ""), std::to_string(limits.total.count()));
+}
+
+TEST(RemoteFiles, ThatGDALMayFetchItselfAreToldFromThoseOnThisMachine)
+{
+    registerGDALDrivers();
+    const support::TempFolder folder;
+    const std::string raster = folder.file("small.tif");
+    support::runTool("gdal_translate -q -outsize 64 32 -co TILED=YES",
+                     {support::builtFile("data/world.tif"), raster});
+    support::runTool("gdal_translate -q -of VRT", {raster, folder.file("small.vrt")});
+    const MemoryFile inMemory(support::readFile(raster));
+    const TileServer server(TileServer::files(folder.path()));
+
+    const std::pair<std::string, bool> cases[] = {
+        {raster, false},
+        {inMemory.name(), false},
+        {"/vsicurl/" + server.url("/small.tif"), true},
+        {folder.file("small.vrt"), true}, // its sources may be anywhere
+    };
+    for (const auto& [path, fetches] : cases) {
+        const GDALDatasetUniquePtr dataset = openRaster(path);
+        ASSERT_TRUE(dataset) << path;
+        EXPECT_EQ(mayFetch(*dataset), fetches) << path;
+    }
 }
 
 TEST(ServerBackoff, PausesInProportionToTheTimeLostAndRecovers)
